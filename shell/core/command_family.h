@@ -1,0 +1,63 @@
+#pragma once
+
+#include "shell/core/lifecycle.h"
+#include "shell/core/result.h"
+#include "shell/core/window_definition.h"
+
+#include <memory>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veyra {
+
+class Application;
+
+// A family of built-in commands, registered by name. Families are told, in
+// registration order, of every window, web view, navigation and lifecycle
+// event; a family may offer one script for every page.
+class CommandFamily {
+public:
+    virtual ~CommandFamily() = default;
+
+    virtual std::string_view name() const = 0;
+    virtual std::optional<PageScript> page_script() const { return std::nullopt; }
+
+    virtual Status initialize(Application&, const nlohmann::json& /*settings*/) { return {}; }
+    virtual void window_created(const std::string& /*label*/) {}
+    virtual void webview_created(const std::string& /*label*/) {}
+    // Returns false to refuse the navigation.
+    virtual bool navigation_allowed(const std::string& /*webview_label*/, const std::string& /*url*/) {
+        return true;
+    }
+    virtual void lifecycle_event(const LifecycleEvent&) {}
+};
+
+// The families in registration order, behind their own lock.
+class FamilyRegistry {
+public:
+    void add(std::shared_ptr<CommandFamily> family) {
+        std::lock_guard guard(m_lock);
+        m_families.push_back(std::move(family));
+    }
+    std::vector<std::shared_ptr<CommandFamily>> snapshot() const {
+        std::lock_guard guard(m_lock);
+        return m_families;
+    }
+    std::shared_ptr<CommandFamily> find(std::string_view name) const {
+        std::lock_guard guard(m_lock);
+        for (auto& family : m_families)
+            if (family->name() == name)
+                return family;
+        return nullptr;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<std::shared_ptr<CommandFamily>> m_families;
+};
+
+} // namespace veyra

@@ -1,0 +1,49 @@
+#include "shell/core/start_address.h"
+
+#include <glib.h>
+#include <memory>
+
+namespace veyra {
+namespace {
+
+struct UriDeleter {
+    void operator()(GUri* uri) const { g_uri_unref(uri); }
+};
+struct CharDeleter {
+    void operator()(char* text) const { g_free(text); }
+};
+
+} // namespace
+
+Result<std::string> normalize_absolute_url(std::string_view text) {
+    GError* error = nullptr;
+    std::string input(text);
+    std::unique_ptr<GUri, UriDeleter> uri(
+        g_uri_parse(input.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE), &error));
+    if (!uri) {
+        std::string message = error ? error->message : "invalid URL";
+        if (error)
+            g_error_free(error);
+        return Error{message};
+    }
+    const char* host = g_uri_get_host(uri.get());
+    const char* path = g_uri_get_path(uri.get());
+    std::unique_ptr<char, CharDeleter> lower_host(host ? g_ascii_strdown(host, -1) : nullptr);
+    std::unique_ptr<GUri, UriDeleter> normal(g_uri_build(
+        g_uri_get_flags(uri.get()), g_uri_get_scheme(uri.get()), g_uri_get_userinfo(uri.get()), lower_host.get(),
+        g_uri_get_port(uri.get()), (host && (!path || !*path)) ? "/" : path, g_uri_get_query(uri.get()),
+        g_uri_get_fragment(uri.get())));
+    std::unique_ptr<char, CharDeleter> written(g_uri_to_string(normal.get()));
+    return std::string(written.get());
+}
+
+Result<std::string> resolve_start_address(const StartAddress& address) {
+    if (address.kind == StartAddress::Kind::external)
+        return normalize_absolute_url(address.value);
+    std::string path = address.value;
+    if (path.empty() || path.front() != '/')
+        path.insert(path.begin(), '/');
+    return normalize_absolute_url(std::string(local_origin) + path);
+}
+
+} // namespace veyra

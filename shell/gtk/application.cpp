@@ -1,0 +1,109 @@
+#include "shell/gtk/application.h"
+
+#include "shell/core/fatal.h"
+#include "shell/gtk/web_view.h"
+#include "shell/gtk/window.h"
+#include "shell/gtk/window_builder.h"
+
+namespace veyra {
+
+Application::Application(std::shared_ptr<const Context> context, std::string invoke_key,
+                         AutomationIdentity automation)
+    : m_context(std::move(context)), m_invoke_key(std::move(invoke_key)),
+      m_web_contexts(std::move(automation), automation_requested_by_environment()) {}
+
+void Application::attach_main_loop(std::shared_ptr<MainLoop> loop) {
+    m_main_loop = std::move(loop);
+    m_main_loop->set_event_sink([this](const LifecycleEvent& event) { handle_lifecycle_event(event); });
+}
+
+std::optional<Theme> Application::read_desktop_theme() const {
+    return m_color_scheme ? m_color_scheme->read_preference() : std::nullopt;
+}
+
+void Application::add_window_event_observer(WindowEventObserver observer) {
+    std::lock_guard guard(m_observers_lock);
+    m_window_observers.push_back(std::move(observer));
+}
+
+void Application::notify_families(const LifecycleEvent& event) {
+    for (auto& family : m_families.snapshot())
+        family->lifecycle_event(event);
+}
+
+void Application::handle_lifecycle_event(const LifecycleEvent& event) {
+    notify_families(event);
+    if (std::holds_alternative<lifecycle_events::Started>(event))
+        run_setup();
+    else if (std::holds_alternative<lifecycle_events::Shutdown>(event))
+        shutdown();
+}
+
+void Application::run_setup() {
+    m_setup_done.store(true);
+    for (const auto& config : m_context->settings.windows) {
+        if (!config.create)
+            continue;
+        if (auto built = build_window(*this, definition_from_config(config)); !built)
+            fatal("Failed to setup app: " + built.error().message);
+    }
+    // The asset table's setup step has nothing to do.
+    if (m_setup_hook) {
+        if (auto status = m_setup_hook(*this); !status)
+            fatal("Failed to setup app: error encountered during setup hook: " + status.error().message);
+    }
+}
+
+void Application::shutdown() {
+    m_resources.clear();
+    for (auto& window : m_windows.snapshot())
+        window->resources().clear();
+    for (auto& webview : m_webviews.snapshot())
+        webview->resources().clear();
+}
+
+void Application::emit_window_event(const std::string& label, const WindowEvent& event) {
+    std::vector<WindowEventObserver> observers;
+    {
+        std::lock_guard guard(m_observers_lock);
+        observers = m_window_observers;
+    }
+    for (auto& observer : observers)
+        observer(label, event);
+    notify_families(lifecycle_events::Window{label, event});
+}
+
+void Application::emit_webview_event(const std::string& label, const DragDropEvent& event) {
+    notify_families(lifecycle_events::Webview{label, event});
+}
+
+void Application::window_destroyed(const std::string& label) {
+    std::shared_ptr<Window> removed;
+    std::size_t left = m_windows.remove(label, &removed);
+    if (!removed)
+        return;
+    emit_window_event(label, window_events::Destroyed{});
+    if (LoopControl::exit_requested_after_destroy(left))
+        m_main_loop->deliver_exit_request(std::nullopt);
+}
+
+void Application::page_message(WebView& webview, std::string message) {
+    if (m_page_message_handler)
+        m_page_message_handler(webview, std::move(message));
+}
+
+bool Application::navigation_allowed(const std::string& webview_label, const std::string& url) {
+    for (auto& family : m_families.snapshot())
+        if (!family->navigation_allowed(webview_label, url))
+            return false;
+    return true;
+}
+
+void Application::theme_changed(Theme theme) {
+    apply_toolkit_theme(theme);
+    for (auto& window : m_windows.snapshot())
+        if (!window->explicit_theme())
+            emit_window_event(window->label(), window_events::ThemeChanged{theme});
+}
+
+} // namespace veyra

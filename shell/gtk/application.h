@@ -1,0 +1,90 @@
+#pragma once
+
+#include "shell/core/command_family.h"
+#include "shell/core/context.h"
+#include "shell/core/lifecycle.h"
+#include "shell/core/registry.h"
+#include "shell/core/result.h"
+#include "shell/gtk/color_scheme.h"
+#include "shell/gtk/main_loop.h"
+#include "shell/gtk/web_context_store.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace veyra {
+
+class Window;
+class WebView;
+
+// The per-process application manager: the compiled-in context, the
+// invocation key, the registries and the main loop. Every table has its own
+// lock; toolkit work happens on the main thread only.
+class Application {
+public:
+    using SetupHook = std::function<Status(Application&)>;
+    using WindowEventObserver = std::function<void(const std::string& label, const WindowEvent&)>;
+    // A text posted by page script to the message handler "ipc".
+    using PageMessageHandler = std::function<void(WebView&, std::string message)>;
+
+    Application(std::shared_ptr<const Context> context, std::string invoke_key, AutomationIdentity automation);
+
+    const Context& context() const { return *m_context; }
+    const std::string& invoke_key() const { return m_invoke_key; }
+    bool setup_done() const { return m_setup_done.load(); }
+
+    void attach_main_loop(std::shared_ptr<MainLoop> loop);
+    MainLoop& main_loop() { return *m_main_loop; }
+    void attach_color_scheme(std::unique_ptr<ColorSchemeWatcher> watcher) { m_color_scheme = std::move(watcher); }
+    // The desktop preference, read anew (blocking); nothing without a portal.
+    std::optional<Theme> read_desktop_theme() const;
+
+    void set_setup_hook(SetupHook hook) { m_setup_hook = std::move(hook); }
+    void set_page_message_handler(PageMessageHandler handler) { m_page_message_handler = std::move(handler); }
+    void add_window_event_observer(WindowEventObserver observer);
+
+    LabeledRegistry<Window>& windows() { return m_windows; }
+    LabeledRegistry<WebView>& webviews() { return m_webviews; }
+    FamilyRegistry& families() { return m_families; }
+    SharedValues& shared_values() { return m_shared_values; }
+    ResourceTable& resources() { return m_resources; }
+    WebContextStore& web_contexts() { return m_web_contexts; }
+
+    // Called by the shell on the main thread.
+    void handle_lifecycle_event(const LifecycleEvent& event);
+    void emit_window_event(const std::string& label, const WindowEvent& event);
+    void emit_webview_event(const std::string& label, const DragDropEvent& event);
+    void window_destroyed(const std::string& label);
+    void page_message(WebView& webview, std::string message);
+    bool navigation_allowed(const std::string& webview_label, const std::string& url);
+    void theme_changed(Theme theme);
+
+private:
+    void run_setup();
+    void notify_families(const LifecycleEvent& event);
+    void shutdown();
+
+    std::shared_ptr<const Context> m_context;
+    std::string m_invoke_key;
+    std::atomic<bool> m_setup_done{false};
+    std::shared_ptr<MainLoop> m_main_loop;
+    std::unique_ptr<ColorSchemeWatcher> m_color_scheme;
+    SetupHook m_setup_hook;
+    PageMessageHandler m_page_message_handler;
+
+    std::mutex m_observers_lock;
+    std::vector<WindowEventObserver> m_window_observers;
+
+    LabeledRegistry<Window> m_windows;
+    LabeledRegistry<WebView> m_webviews;
+    FamilyRegistry m_families;
+    SharedValues m_shared_values;
+    ResourceTable m_resources;
+    WebContextStore m_web_contexts;
+};
+
+} // namespace veyra

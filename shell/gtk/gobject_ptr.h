@@ -1,0 +1,93 @@
+#pragma once
+
+// Ownership helpers for GLib and GObject resources: the owning type shows in
+// the declaration, and nothing is unreferenced by hand in the logic.
+
+#include <glib-object.h>
+#include <glib.h>
+#include <memory>
+#include <utility>
+
+namespace veyra {
+
+// A strong reference to a GObject. `adopt` takes over a reference the caller
+// owns; `retain` adds one. Floating references are sunk on retain.
+template <typename T> class GObjectPtr {
+public:
+    GObjectPtr() = default;
+    GObjectPtr(std::nullptr_t) {}
+    ~GObjectPtr() { reset(); }
+
+    static GObjectPtr adopt(T* object) {
+        GObjectPtr pointer;
+        pointer.m_object = object;
+        return pointer;
+    }
+    static GObjectPtr retain(T* object) {
+        GObjectPtr pointer;
+        if (object)
+            pointer.m_object = reinterpret_cast<T*>(g_object_ref_sink(G_OBJECT(object)));
+        return pointer;
+    }
+
+    GObjectPtr(const GObjectPtr& other) : m_object(other.m_object) {
+        if (m_object)
+            g_object_ref(m_object);
+    }
+    GObjectPtr(GObjectPtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
+    GObjectPtr& operator=(GObjectPtr other) noexcept {
+        std::swap(m_object, other.m_object);
+        return *this;
+    }
+
+    void reset() {
+        if (auto* object = std::exchange(m_object, nullptr))
+            g_object_unref(object);
+    }
+
+    T* get() const { return m_object; }
+    T* operator->() const { return m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
+
+private:
+    T* m_object = nullptr;
+};
+
+template <typename T> GObjectPtr<T> adopt_gobject(T* object) { return GObjectPtr<T>::adopt(object); }
+template <typename T> GObjectPtr<T> retain_gobject(T* object) { return GObjectPtr<T>::retain(object); }
+
+// Owned C resources with their one matching release function.
+struct GFreeDeleter {
+    void operator()(void* pointer) const { g_free(pointer); }
+};
+struct GErrorDeleter {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+struct GVariantDeleter {
+    void operator()(GVariant* variant) const { g_variant_unref(variant); }
+};
+struct GStrvDeleter {
+    void operator()(char** strings) const { g_strfreev(strings); }
+};
+
+using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
+using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
+using GVariantPtr = std::unique_ptr<GVariant, GVariantDeleter>;
+using GStrvPtr = std::unique_ptr<char*, GStrvDeleter>;
+
+// Collects a GError out-parameter: `call(..., error.out())`.
+class GErrorSlot {
+public:
+    GError** out() { return &m_error; }
+    explicit operator bool() const { return m_error != nullptr; }
+    const char* message() const { return m_error ? m_error->message : ""; }
+    ~GErrorSlot() {
+        if (m_error)
+            g_error_free(m_error);
+    }
+
+private:
+    GError* m_error = nullptr;
+};
+
+} // namespace veyra

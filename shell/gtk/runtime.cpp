@@ -1,0 +1,67 @@
+#include "shell/gtk/runtime.h"
+
+#include "bridge/core/invoke_key.h"
+#include "shell/core/fatal.h"
+#include "shell/core/process_start.h"
+
+#include <cstdlib>
+#include <optional>
+
+namespace veyra {
+namespace {
+
+constexpr const char* context_thread_name = "generated veyra context creation";
+constexpr std::size_t context_thread_stack = 8 * 1024 * 1024;
+
+std::shared_ptr<const Context> build_context_on_own_thread(const ProgramDefinition& program) {
+    std::optional<Context> built;
+    auto run = run_on_named_thread(context_thread_name, context_thread_stack,
+                                   [&] { built.emplace(program.build_context()); });
+    if (!run.creation_error.empty())
+        fatal("unable to create thread with 8MiB stack: " + run.creation_error);
+    if (run.outcome == ThreadOutcome::failed || !built) {
+        write_error_line("the generated Veyra `Context` panicked during creation");
+        std::_Exit(fatal_exit_status);
+    }
+    return std::make_shared<const Context>(std::move(*built));
+}
+
+Status build_application(Application& application, const ProgramDefinition& program) {
+    auto loop = MainLoop::create(application.context().settings.gtk_app_id_from_identifier,
+                                 application.context().settings.identifier.c_str());
+    set_process_main_loop(loop);
+    application.attach_main_loop(loop);
+    application.attach_color_scheme(std::make_unique<ColorSchemeWatcher>(
+        [&application](Theme theme) { application.theme_changed(theme); }));
+    if (program.register_extra_families)
+        if (auto status = program.register_extra_families(application); !status)
+            return status;
+    for (auto& family : application.families().snapshot()) {
+        auto settings = application.context().settings.plugin_settings.find(std::string(family->name()));
+        nlohmann::json entry =
+            settings == application.context().settings.plugin_settings.end() ? nlohmann::json() : settings->second;
+        if (auto status = family->initialize(application, entry); !status)
+            return status;
+    }
+    return {};
+}
+
+} // namespace
+
+void run_application(const ProgramDefinition& program) {
+    auto key = generate_invoke_key();
+    if (!key.ok())
+        fatal(key.error);
+
+    auto context = build_context_on_own_thread(program);
+    auto application = std::make_shared<Application>(context, key.key, program.automation_identity);
+    application->set_setup_hook(program.setup_hook);
+    if (auto status = build_application(*application, program); !status)
+        fatal("error while running veyra application: " + status.error().message);
+
+    int status = application->main_loop().run();
+    // The process ends here; the application and its windows go with it.
+    std::exit(status);
+}
+
+} // namespace veyra

@@ -1,0 +1,79 @@
+#include "shell/gtk/web_context_store.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace veyra {
+bool automation_requested_by_environment() {
+    const char* value = std::getenv("VEYRA_WEBVIEW_AUTOMATION");
+    return value && std::strcmp(value, "true") == 0;
+}
+
+std::shared_ptr<WebContextEntry> WebContextStore::select(const std::optional<std::filesystem::path>& data_directory,
+                                                         bool private_browsing, const std::string& webview_label) {
+    if (private_browsing) {
+        auto entry = std::make_shared<WebContextEntry>();
+        entry->context = adopt_gobject(webkit_web_context_new_ephemeral());
+        entry->webview_labels.insert(webview_label);
+        return entry;
+    }
+    std::lock_guard guard(m_lock);
+    if (auto existing = m_entries.find(data_directory); existing != m_entries.end()) {
+        existing->second->webview_labels.insert(webview_label);
+        return existing->second;
+    }
+    auto entry = std::make_shared<WebContextEntry>();
+    entry->context = create_persistent(data_directory);
+    entry->webview_labels.insert(webview_label);
+    // Only the first context of the process is opened to automation.
+    if (m_automation_requested && m_entries.empty())
+        enable_automation(*entry);
+    m_entries.emplace(data_directory, entry);
+    return entry;
+}
+
+GObjectPtr<WebKitWebContext> WebContextStore::create_persistent(const std::optional<std::filesystem::path>& directory) {
+    if (!directory)
+        return adopt_gobject(webkit_web_context_new());
+    auto data_manager = adopt_gobject(webkit_website_data_manager_new(
+        "base-data-directory", directory->c_str(), "base-cache-directory", directory->c_str(), nullptr));
+    auto context = adopt_gobject(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+    auto cookies = *directory / "cookies";
+    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager.get()),
+                                                 cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_TEXT);
+    return context;
+}
+
+void WebContextStore::enable_automation(WebContextEntry& entry) {
+    entry.automation = true;
+    entry.automation_identity = m_automation_identity;
+    webkit_web_context_set_automation_allowed(entry.context.get(), TRUE);
+    // The entry lives in the store for the rest of the process.
+    g_signal_connect(entry.context.get(), "automation-started", G_CALLBACK(on_automation_started), &entry);
+}
+
+void WebContextStore::set_automation_view(WebContextEntry& entry, WebKitWebView* view) {
+    if (!entry.automation || entry.automation_view)
+        return;
+    entry.automation_view = view;
+    g_object_add_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&entry.automation_view));
+}
+
+void WebContextStore::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
+                                            gpointer data) noexcept {
+    const auto& identity = static_cast<WebContextEntry*>(data)->automation_identity;
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, identity.name.c_str());
+    webkit_application_info_set_version(info, identity.major, identity.minor, identity.micro);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    // A driver asks the session for a browsing context: it gets the web view
+    // that already shows the application.
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), data);
+}
+
+WebKitWebView* WebContextStore::on_create_web_view(WebKitAutomationSession*, gpointer entry) noexcept {
+    return static_cast<WebContextEntry*>(entry)->automation_view;
+}
+
+} // namespace veyra

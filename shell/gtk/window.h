@@ -1,0 +1,57 @@
+#pragma once
+
+#include "shell/core/lifecycle.h"
+#include "shell/core/registry.h"
+#include "shell/gtk/gobject_ptr.h"
+
+#include <gtk/gtk.h>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace veyra {
+
+class Application;
+
+// A toplevel window whose client area is a vertical box holding its web view.
+// It reports its events to the application and removes itself from the
+// registries when the toolkit destroys it.
+class Window : public std::enable_shared_from_this<Window> {
+public:
+    Window(Application& application, std::string label, GtkWindow* window, GtkWidget* container,
+           std::optional<Theme> explicit_theme);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    const std::string& label() const { return m_label; }
+    GtkWindow* gtk_window() const { return m_window.get(); }
+    GtkWidget* container() const { return m_container; }
+    ResourceTable& resources() { return m_resources; }
+    std::optional<Theme> explicit_theme() const { return m_explicit_theme; }
+
+    // Starts watching the toolkit window's signals.
+    void connect_signals();
+    // Asks for a close as the title-bar button does: observers may veto it.
+    void request_close();
+    // Carries out a close: the toolkit window is destroyed.
+    void close();
+
+private:
+    static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept;
+    static void on_destroy(GtkWidget*, gpointer self) noexcept;
+    static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) noexcept;
+    static gboolean on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer self) noexcept;
+    static void on_scale_factor(GObject*, GParamSpec*, gpointer self) noexcept;
+
+    Application& m_application;
+    std::string m_label;
+    GObjectPtr<GtkWindow> m_window;
+    GtkWidget* m_container; // owned by the window
+    std::optional<Theme> m_explicit_theme;
+    ResourceTable m_resources;
+    int m_last_width = -1, m_last_height = -1, m_last_x = INT32_MIN, m_last_y = INT32_MIN;
+    bool m_destroyed = false;
+};
+
+} // namespace veyra

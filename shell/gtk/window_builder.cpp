@@ -1,0 +1,264 @@
+#include "shell/gtk/window_builder.h"
+
+#include "shell/core/data_directory.h"
+#include "shell/core/label.h"
+#include "shell/core/start_address.h"
+#include "shell/gtk/application.h"
+#include "shell/gtk/web_view.h"
+#include "shell/gtk/window.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+namespace veyra {
+namespace {
+
+// The message-handler bridge: the one script that the web-view layer itself
+// installs, before every other.
+constexpr const char* message_handler_bridge =
+    "Object.defineProperty(window, 'ipc', { value: Object.freeze({ postMessage: function(x) { "
+    "window.webkit.messageHandlers['ipc'].postMessage(x) } }) })";
+
+Status check_label(Application& application, const std::string& label) {
+    if (!is_valid_label(label))
+        return Error{std::string(invalid_label_message)};
+    if (application.windows().contains(label))
+        return Error{"a window with label `" + label + "` already exists"};
+    if (application.webviews().contains(label))
+        return Error{"a webview with label `" + label + "` already exists"};
+    return {};
+}
+
+GdkRGBA to_gdk(const RgbaColor& color) {
+    return {color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
+}
+
+void set_window_icon(GtkWindow* window, const RgbaImage& image) {
+    if (!image.pixels || image.width == 0 || image.height == 0)
+        return;
+    // The pixels live in the program's static storage for the whole run.
+    auto pixbuf = adopt_gobject(gdk_pixbuf_new_from_data(image.pixels, GDK_COLORSPACE_RGB, TRUE, 8,
+                                                         static_cast<int>(image.width), static_cast<int>(image.height),
+                                                         static_cast<int>(image.width * 4), nullptr, nullptr));
+    gtk_window_set_icon(window, pixbuf.get());
+}
+
+// The toolkit window with the definition's attributes, in the shell's order.
+GtkWidget* create_toolkit_window(Application& application, const WindowDefinition& definition,
+                                 GtkWidget** container) {
+    const WindowAttributes& attributes = definition.window;
+    GtkWidget* widget = gtk_application_window_new(application.main_loop().toolkit_application());
+    if (!widget)
+        return nullptr;
+    GtkWindow* window = GTK_WINDOW(widget);
+    gtk_window_set_default_size(window, static_cast<int>(attributes.inner_width),
+                                static_cast<int>(attributes.inner_height));
+    gtk_widget_add_events(widget, GDK_STRUCTURE_MASK | GDK_FOCUS_CHANGE_MASK);
+    gtk_window_set_resizable(window, attributes.resizable);
+    gtk_window_set_deletable(window, attributes.closable);
+    if (attributes.min_inner_size || attributes.max_inner_size) {
+        GdkGeometry geometry{};
+        int hints = 0;
+        if (attributes.min_inner_size) {
+            geometry.min_width = static_cast<int>(attributes.min_inner_size->first);
+            geometry.min_height = static_cast<int>(attributes.min_inner_size->second);
+            hints |= GDK_HINT_MIN_SIZE;
+        }
+        if (attributes.max_inner_size) {
+            geometry.max_width = static_cast<int>(attributes.max_inner_size->first);
+            geometry.max_height = static_cast<int>(attributes.max_inner_size->second);
+            hints |= GDK_HINT_MAX_SIZE;
+        }
+        gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+    }
+    if (attributes.position)
+        gtk_window_move(window, static_cast<int>(attributes.position->first),
+                        static_cast<int>(attributes.position->second));
+    if (attributes.transparent) {
+        if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget)))
+            gtk_widget_set_visual(widget, visual);
+        gtk_widget_set_app_paintable(widget, TRUE);
+    }
+    *container = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_container_add(GTK_CONTAINER(window), *container);
+    gtk_window_set_title(window, attributes.title.c_str());
+    if (attributes.fullscreen)
+        gtk_window_fullscreen(window);
+    if (attributes.maximized)
+        gtk_window_maximize(window);
+    gtk_window_set_skip_taskbar_hint(window, attributes.skip_taskbar);
+    gtk_window_set_accept_focus(window, attributes.focusable);
+    gtk_window_set_focus_on_map(window, attributes.focused);
+    if (attributes.visible)
+        gtk_widget_show_all(widget);
+    gtk_window_set_decorated(window, attributes.decorations);
+    gtk_window_set_keep_above(window, attributes.always_on_top);
+    gtk_window_set_keep_below(window, attributes.always_on_bottom);
+    if (attributes.visible_on_all_workspaces)
+        gtk_window_stick(window);
+    // The window's decorations follow the desktop preference when it can be read.
+    if (!definition.theme) {
+        if (auto theme = application.read_desktop_theme())
+            apply_toolkit_theme(*theme);
+    } else {
+        apply_toolkit_theme(*definition.theme);
+    }
+    if (definition.icon)
+        set_window_icon(window, *definition.icon);
+    if (definition.window_background_color) {
+        GdkRGBA color = to_gdk(*definition.window_background_color);
+        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+        gtk_widget_override_background_color(widget, GTK_STATE_FLAG_NORMAL, &color);
+        G_GNUC_END_IGNORE_DEPRECATIONS
+    }
+    return widget;
+}
+
+void apply_settings(WebKitWebView* view, const WebViewOptions& options) {
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
+    webkit_settings_set_enable_webgl(settings, TRUE);
+    webkit_settings_set_enable_webaudio(settings, TRUE);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings, options.back_forward_gestures);
+    webkit_settings_set_javascript_can_access_clipboard(settings, options.clipboard_access);
+    webkit_settings_set_enable_page_cache(settings, TRUE);
+    if (options.user_agent)
+        webkit_settings_set_user_agent(settings, options.user_agent->c_str());
+    webkit_settings_set_enable_developer_extras(settings, options.developer_tools);
+    if (options.scripting_disabled)
+        webkit_settings_set_enable_javascript(settings, FALSE);
+    if (auto* input_method = webkit_web_view_get_input_method_context(view))
+        webkit_input_method_context_set_enable_preedit(input_method, FALSE);
+}
+
+void install_scripts(WebKitUserContentManager* manager, const std::vector<PageScript>& scripts) {
+    auto add = [manager](const std::string& source, bool top_frame_only) {
+        WebKitUserScript* script = webkit_user_script_new(
+            source.c_str(), top_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        webkit_user_content_manager_add_script(manager, script);
+        webkit_user_script_unref(script);
+    };
+    add(message_handler_bridge, true);
+    for (const auto& script : scripts)
+        add(script.source, script.top_frame_only);
+}
+
+void load_first_page(WebKitWebView* view, const WebViewOptions& options, const std::optional<std::string>& url) {
+    if (url && !options.first_load_headers.empty()) {
+        auto request = adopt_gobject(webkit_uri_request_new(url->c_str()));
+        SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request.get());
+        for (const auto& [name, value] : options.first_load_headers)
+            if (headers)
+                soup_message_headers_append(headers, name.c_str(), value.c_str());
+        webkit_web_view_load_request(view, request.get());
+    } else if (url) {
+        webkit_web_view_load_uri(view, url->c_str());
+    } else if (options.html) {
+        webkit_web_view_load_html(view, options.html->c_str(), nullptr);
+    }
+}
+
+} // namespace
+
+Result<std::shared_ptr<Window>> build_window(Application& application, WindowDefinition definition) {
+    if (auto checked = check_label(application, definition.label); !checked)
+        return checked.error();
+
+    std::optional<std::string> start_url;
+    if (definition.address) {
+        auto resolved = resolve_start_address(*definition.address);
+        if (!resolved)
+            return resolved.error();
+        start_url = *resolved;
+    }
+
+    // The page scripts come from the bridge; for now the list holds the web
+    // view's own scripts.
+    std::vector<PageScript> scripts = definition.webview.own_scripts;
+
+    WebViewOptions& options = definition.webview;
+    if (!options.data_directory && !options.private_browsing) {
+        auto directory = web_data_directory(application.context().settings.identifier, process_environment());
+        if (directory) {
+            if (auto error = ensure_private_directory(*directory))
+                return Error{*error};
+            options.data_directory = *directory;
+        }
+    }
+    if (!definition.icon)
+        definition.icon = application.context().default_window_icon;
+
+    GtkWidget* container = nullptr;
+    GtkWidget* toolkit_window = create_toolkit_window(application, definition, &container);
+    if (!toolkit_window)
+        return Error{"failed to create window"};
+    auto window = std::make_shared<Window>(application, definition.label, GTK_WINDOW(toolkit_window), container,
+                                           definition.theme);
+    window->connect_signals();
+    application.windows().insert(definition.label, window);
+
+    auto context = application.web_contexts().select(options.data_directory, options.private_browsing,
+                                                     definition.label);
+    if (options.proxy_address) {
+        WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(options.proxy_address->c_str(), nullptr);
+        webkit_website_data_manager_set_network_proxy_settings(
+            webkit_web_context_get_website_data_manager(context->context.get()), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+        webkit_network_proxy_settings_free(proxy);
+    }
+
+    auto manager = adopt_gobject(webkit_user_content_manager_new());
+    auto policies = adopt_gobject(webkit_website_policies_new_with_policies(
+        "autoplay", options.media_autoplay ? WEBKIT_AUTOPLAY_ALLOW : WEBKIT_AUTOPLAY_DENY, nullptr));
+    auto* created = static_cast<WebKitWebView*>(g_object_new(
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context->context.get(), "user-content-manager", manager.get(),
+        "is-controlled-by-automation", context->automation ? TRUE : FALSE, "website-policies", policies.get(), nullptr));
+    if (!created) {
+        window->close();
+        return Error{"failed to create webview: the web engine made no view"};
+    }
+    auto view = retain_gobject(created);
+    WebKitWebView* web_view = view.get();
+
+    if (options.transparent) {
+        GdkRGBA clear{0, 0, 0, 0};
+        webkit_web_view_set_background_color(web_view, &clear);
+    } else if (options.background_color) {
+        GdkRGBA color = to_gdk(*options.background_color);
+        webkit_web_view_set_background_color(web_view, &color);
+    }
+    apply_settings(web_view, options);
+
+    auto webview = std::make_shared<WebView>(application, definition.label, definition.label, web_view, context,
+                                             definition.navigation_handler);
+    webview->connect_signals(options.drag_drop_handling, options.focus);
+    if (!webkit_user_content_manager_register_script_message_handler(manager.get(), "ipc"))
+        return Error{"failed to create webview: the message handler \"ipc\" could not be registered"};
+    WebContextStore::set_automation_view(*context, web_view);
+
+    gtk_box_pack_start(GTK_BOX(container), GTK_WIDGET(web_view), TRUE, TRUE, 0);
+    install_scripts(manager.get(), scripts);
+    application.webviews().insert(definition.label, webview);
+
+    load_first_page(web_view, options, start_url);
+    if (gtk_widget_get_visible(toolkit_window))
+        gtk_widget_show(GTK_WIDGET(web_view));
+    if (options.focus)
+        gtk_widget_grab_focus(GTK_WIDGET(web_view));
+
+    for (auto& family : application.families().snapshot()) {
+        family->window_created(definition.label);
+        family->webview_created(definition.label);
+    }
+    return window;
+}
+
+WindowDefinition definition_from_config(const WindowConfig& config) {
+    WindowDefinition definition;
+    definition.label = config.label;
+    bool absolute = config.url.find("://") != std::string::npos;
+    definition.address =
+        StartAddress{absolute ? StartAddress::Kind::external : StartAddress::Kind::internal, config.url};
+    definition.window = config.attributes;
+    return definition;
+}
+
+} // namespace veyra

@@ -1,0 +1,35 @@
+#include "src/lib.h"
+
+#include "config/app_config.h"
+#include "shell/core/start_address.h"
+#include "shell/gtk/runtime.h"
+#include "shell/gtk/window_builder.h"
+
+namespace quendal {
+
+veyra::Status create_main_window(veyra::Application& application) {
+    MainWindowDefinition main;
+    auto url = veyra::normalize_absolute_url(main.url);
+    if (!url)
+        return url.error();
+    veyra::WindowDefinition definition;
+    definition.label = std::string(main.label);
+    definition.address = veyra::StartAddress{veyra::StartAddress::Kind::external, *url};
+    definition.window.title = std::string(main.title);
+    definition.window.inner_width = main.inner_width;
+    definition.window.inner_height = main.inner_height;
+    auto window = veyra::build_window(application, std::move(definition));
+    if (!window)
+        return window.error();
+    return {};
+}
+
+void run() {
+    veyra::ProgramDefinition program;
+    program.build_context = make_context;
+    program.setup_hook = create_main_window;
+    program.automation_identity = {"veyra-webview", 0, 1, 0};
+    veyra::run_application(program);
+}
+
+} // namespace quendal
