@@ -88,7 +88,13 @@ bool MainLoop::post(std::function<void()> work) {
     m_queue.push_back(std::move(work));
     if (!m_drain_scheduled) {
         m_drain_scheduled = true;
-        g_main_context_invoke_full(m_context, G_PRIORITY_DEFAULT, drain_queue, this, nullptr);
+        // A source of its own (never a direct call): the work runs on the
+        // next iteration of the main thread's loop.
+        GSource* source = g_idle_source_new();
+        g_source_set_priority(source, G_PRIORITY_DEFAULT);
+        g_source_set_callback(source, drain_queue, this, nullptr);
+        g_source_attach(source, m_context);
+        g_source_unref(source);
     }
     return true;
 }
