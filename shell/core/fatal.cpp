@@ -30,10 +30,10 @@ void set_current_thread_name(std::string name) {
 
 const std::string& current_thread_name() { return thread_name; }
 
-std::string failure_report(std::string_view message, const std::source_location& place) {
+std::string failure_report(std::string_view message, SourcePlace place) {
     std::string report = "thread '" + thread_name + "' failed at ";
-    report += relative_source_path(place.file_name());
-    report += ":" + std::to_string(place.line()) + ": ";
+    report += relative_source_path(place.file);
+    report += ":" + std::to_string(place.line) + ": ";
     report += message;
     return report;
 }
@@ -54,7 +54,7 @@ void write_error_line(std::string_view line) {
     }
 }
 
-void fatal(std::string_view message, const std::source_location& place) {
+void fatal(std::string_view message, SourcePlace place) {
     write_error_line(failure_report(message, place));
     std::_Exit(fatal_exit_status);
 }

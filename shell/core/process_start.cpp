@@ -44,10 +44,10 @@ void* thread_entry(void* data) {
     try {
         (*task->work)();
     } catch (const std::exception& failure) {
-        write_error_line(failure_report(failure.what(), std::source_location::current()));
+        write_error_line(failure_report(failure.what(), SourcePlace{}));
         task->outcome = ThreadOutcome::failed;
     } catch (...) {
-        write_error_line(failure_report("unknown failure", std::source_location::current()));
+        write_error_line(failure_report("unknown failure", SourcePlace{}));
         task->outcome = ThreadOutcome::failed;
     }
     return nullptr;

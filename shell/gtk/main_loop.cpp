@@ -15,7 +15,7 @@ std::mutex process_loop_lock;
 std::weak_ptr<MainLoop> process_loop;
 
 [[noreturn]] void backend_failed(const std::string& reason,
-                                 const std::source_location& place = std::source_location::current()) {
+                                 SourcePlace place = {}) {
     fatal(std::string(backend_failure) + ": " + reason, place);
 }
 
