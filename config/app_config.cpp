@@ -1,5 +1,8 @@
 #include "config/app_config.h"
 
+#include "access/core/access_policy.h"
+#include "assets/product_assets.h"
+
 #include <stdexcept>
 
 namespace quendal {
@@ -39,6 +42,9 @@ veyra::Context make_context() {
     veyra::Context context;
     context.identity = make_app_identity();
     context.settings = make_app_settings();
+    context.assets = make_asset_table();
+    context.default_window_icon = default_window_icon();
+    context.access_policy = std::make_shared<const veyra::AccessPolicy>(veyra::builtin_access_policy());
     return context;
 }
 

@@ -15,6 +15,11 @@
 namespace veyra {
 
 class Application;
+struct Invocation;
+
+// Whether a command handler took a request (and answers it through its
+// responder) or left it alone.
+enum class Handled { yes, no };
 
 // A family of built-in commands, registered by name. Families are told, in
 // registration order, of every window, web view, navigation and lifecycle
@@ -34,6 +39,9 @@ public:
         return true;
     }
     virtual void lifecycle_event(const LifecycleEvent&) {}
+    // Handles one of the family's commands; the invocation carries the
+    // command name (the part after "|") and the responder.
+    virtual Handled handle(Invocation&) { return Handled::no; }
 };
 
 // The families in registration order, behind their own lock.
@@ -46,6 +54,26 @@ public:
     std::vector<std::shared_ptr<CommandFamily>> snapshot() const {
         std::lock_guard guard(m_lock);
         return m_families;
+    }
+    // The scripts the families offer for every page, in registration order.
+    // They are asked with the lock held, so the list matches one state of
+    // the registry.
+    std::vector<PageScript> page_scripts() const {
+        std::lock_guard guard(m_lock);
+        std::vector<PageScript> scripts;
+        for (auto& family : m_families)
+            if (auto script = family->page_script())
+                scripts.push_back(std::move(*script));
+        return scripts;
+    }
+    // Hands an invocation to the first family with the name, with the lock
+    // held while it handles it; nothing when no family has the name.
+    std::optional<Handled> dispatch(std::string_view name, Invocation& invocation) const {
+        std::lock_guard guard(m_lock);
+        for (auto& family : m_families)
+            if (family->name() == name)
+                return family->handle(invocation);
+        return std::nullopt;
     }
     std::shared_ptr<CommandFamily> find(std::string_view name) const {
         std::lock_guard guard(m_lock);

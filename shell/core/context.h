@@ -1,9 +1,11 @@
 #pragma once
 
+#include "assets/core/asset_table.h"
 #include "shell/core/version.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -94,13 +96,18 @@ struct RgbaImage {
     const std::uint8_t* pixels = nullptr; // width * height * 4 bytes, static storage
 };
 
+struct AccessPolicy;
+
 // The compiled-in context: everything the program decides about itself.
 // Built once at start-up and read-only afterwards. Later layers (the asset
 // table, the permission set) add their members here.
 struct Context {
     AppIdentity identity;
     AppSettings settings;
+    AssetTable assets;
     std::optional<RgbaImage> default_window_icon;
+    // The permission set; read-only, shared by whoever authorizes requests.
+    std::shared_ptr<const AccessPolicy> access_policy;
 };
 
 } // namespace veyra

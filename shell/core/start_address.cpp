@@ -17,6 +17,8 @@ struct CharDeleter {
 
 Result<std::string> normalize_absolute_url(std::string_view text) {
     GError* error = nullptr;
+    if (text.find('\0') != std::string_view::npos)
+        return Error{"invalid URL: contains a NUL character"};
     std::string input(text);
     std::unique_ptr<GUri, UriDeleter> uri(
         g_uri_parse(input.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE), &error));
@@ -28,12 +30,17 @@ Result<std::string> normalize_absolute_url(std::string_view text) {
     }
     const char* host = g_uri_get_host(uri.get());
     const char* path = g_uri_get_path(uri.get());
+    // Without a host, a path starting with "//" could not be written back.
+    if (!host && path && path[0] == '/' && path[1] == '/')
+        return Error{"invalid URL: a path starting with \"//\" needs a host"};
     std::unique_ptr<char, CharDeleter> lower_host(host ? g_ascii_strdown(host, -1) : nullptr);
     std::unique_ptr<GUri, UriDeleter> normal(g_uri_build(
         g_uri_get_flags(uri.get()), g_uri_get_scheme(uri.get()), g_uri_get_userinfo(uri.get()), lower_host.get(),
         g_uri_get_port(uri.get()), (host && (!path || !*path)) ? "/" : path, g_uri_get_query(uri.get()),
         g_uri_get_fragment(uri.get())));
-    std::unique_ptr<char, CharDeleter> written(g_uri_to_string(normal.get()));
+    std::unique_ptr<char, CharDeleter> written(normal ? g_uri_to_string(normal.get()) : nullptr);
+    if (!written)
+        return Error{"invalid URL"};
     return std::string(written.get());
 }
 

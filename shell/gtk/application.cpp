@@ -26,6 +26,24 @@ void Application::add_window_event_observer(WindowEventObserver observer) {
     m_window_observers.push_back(std::move(observer));
 }
 
+void Application::add_uri_scheme(std::string name, UriSchemeHandler handler) {
+    std::lock_guard guard(m_schemes_lock);
+    m_uri_schemes.emplace_back(std::move(name), std::move(handler));
+}
+
+std::vector<std::pair<std::string, UriSchemeHandler>> Application::uri_schemes() const {
+    std::lock_guard guard(m_schemes_lock);
+    return m_uri_schemes;
+}
+
+bool Application::has_uri_scheme(std::string_view name) const {
+    std::lock_guard guard(m_schemes_lock);
+    for (const auto& scheme : m_uri_schemes)
+        if (scheme.first == name)
+            return true;
+    return false;
+}
+
 void Application::notify_families(const LifecycleEvent& event) {
     for (auto& family : m_families.snapshot())
         family->lifecycle_event(event);
@@ -47,7 +65,7 @@ void Application::run_setup() {
         if (auto built = build_window(*this, definition_from_config(config)); !built)
             fatal("Failed to setup app: " + built.error().message);
     }
-    // The asset table's setup step has nothing to do.
+    m_context->assets.setup();
     if (m_setup_hook) {
         if (auto status = m_setup_hook(*this); !status)
             fatal("Failed to setup app: error encountered during setup hook: " + status.error().message);

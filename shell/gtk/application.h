@@ -7,6 +7,7 @@
 #include "shell/core/result.h"
 #include "shell/gtk/color_scheme.h"
 #include "shell/gtk/main_loop.h"
+#include "shell/gtk/uri_schemes.h"
 #include "shell/gtk/web_context_store.h"
 
 #include <atomic>
@@ -35,6 +36,10 @@ public:
 
     const Context& context() const { return *m_context; }
     const std::string& invoke_key() const { return m_invoke_key; }
+    // The request sender page script, rendered once with the invocation key
+    // before any web view exists.
+    const std::string& request_sender_script() const { return m_request_sender_script; }
+    void set_request_sender_script(std::string script) { m_request_sender_script = std::move(script); }
     bool setup_done() const { return m_setup_done.load(); }
 
     void attach_main_loop(std::shared_ptr<MainLoop> loop);
@@ -46,6 +51,12 @@ public:
     void set_setup_hook(SetupHook hook) { m_setup_hook = std::move(hook); }
     void set_page_message_handler(PageMessageHandler handler) { m_page_message_handler = std::move(handler); }
     void add_window_event_observer(WindowEventObserver observer);
+
+    // The custom URI schemes every web view's context serves, in the order
+    // they were added ("veyra", then "ipc"); the table has its own lock.
+    void add_uri_scheme(std::string name, UriSchemeHandler handler);
+    std::vector<std::pair<std::string, UriSchemeHandler>> uri_schemes() const;
+    bool has_uri_scheme(std::string_view name) const;
 
     LabeledRegistry<Window>& windows() { return m_windows; }
     LabeledRegistry<WebView>& webviews() { return m_webviews; }
@@ -70,11 +81,15 @@ private:
 
     std::shared_ptr<const Context> m_context;
     std::string m_invoke_key;
+    std::string m_request_sender_script;
     std::atomic<bool> m_setup_done{false};
     std::shared_ptr<MainLoop> m_main_loop;
     std::unique_ptr<ColorSchemeWatcher> m_color_scheme;
     SetupHook m_setup_hook;
     PageMessageHandler m_page_message_handler;
+
+    mutable std::mutex m_schemes_lock;
+    std::vector<std::pair<std::string, UriSchemeHandler>> m_uri_schemes;
 
     std::mutex m_observers_lock;
     std::vector<WindowEventObserver> m_window_observers;

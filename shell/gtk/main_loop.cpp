@@ -99,6 +99,14 @@ bool MainLoop::post(std::function<void()> work) {
     return true;
 }
 
+void MainLoop::invoke(std::function<void()> work) {
+    if (g_main_context_is_owner(m_context)) {
+        work();
+        return;
+    }
+    post(std::move(work));
+}
+
 gboolean MainLoop::drain_queue(gpointer self) noexcept {
     auto* loop = static_cast<MainLoop*>(self);
     std::deque<std::function<void()>> batch;

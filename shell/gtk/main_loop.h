@@ -37,6 +37,9 @@ public:
     // Queues work for the main thread. Returns false when the loop is gone.
     bool post(std::function<void()> work);
 
+    // Runs work on the main thread: at once when called there, else posted.
+    void invoke(std::function<void()> work);
+
     // Posts an exit request with a code; without a loop, exits at once.
     void request_exit(std::int32_t code);
 

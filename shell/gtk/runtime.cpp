@@ -1,6 +1,12 @@
 #include "shell/gtk/runtime.h"
 
+#include "access/families/builtin_families.h"
+#include "access/gtk/request_authorizer.h"
+#include "bridge/channels/channel_family.h"
+#include "bridge/gtk/channel_host.h"
+#include "bridge/gtk/request_transport.h"
 #include "bridge/core/invoke_key.h"
+#include "bridge/core/page_scripts.h"
 #include "shell/core/fatal.h"
 #include "shell/core/process_start.h"
 
@@ -33,9 +39,15 @@ Status build_application(Application& application, const ProgramDefinition& prog
     application.attach_main_loop(loop);
     application.attach_color_scheme(std::make_unique<ColorSchemeWatcher>(
         [&application](Theme theme) { application.theme_changed(theme); }));
+    if (auto status = register_builtin_families(application.families()); !status)
+        return status;
     if (program.register_extra_families)
         if (auto status = program.register_extra_families(application); !status)
             return status;
+    // Values the built-in commands read; then the channel family, always last.
+    auto queue = std::make_shared<ChannelDataQueue>();
+    application.shared_values().put(queue);
+    application.families().add(std::make_shared<ChannelFamily>(queue));
     for (auto& family : application.families().snapshot()) {
         auto settings = application.context().settings.plugin_settings.find(std::string(family->name()));
         nlohmann::json entry =
@@ -43,6 +55,12 @@ Status build_application(Application& application, const ProgramDefinition& prog
         if (auto status = family->initialize(application, entry); !status)
             return status;
     }
+    // Every web view's context serves the local scheme and the transport.
+    application.add_uri_scheme(local_scheme_name, local_asset_handler(application.context()));
+    auto policy = application.context().access_policy ? application.context().access_policy
+                                                      : std::make_shared<const AccessPolicy>();
+    install_request_transport(application,
+                              std::make_shared<RequestAuthorizer>(application, policy, program.app_command_handler));
     return {};
 }
 
@@ -52,9 +70,13 @@ void run_application(const ProgramDefinition& program) {
     auto key = generate_invoke_key();
     if (!key.ok())
         fatal(key.error);
+    auto request_sender = render_request_sender(key.key);
+    if (!request_sender)
+        fatal("failed to prepare the page scripts: " + request_sender.error().message);
 
     auto context = build_context_on_own_thread(program);
     auto application = std::make_shared<Application>(context, key.key, program.automation_identity);
+    application->set_request_sender_script(std::move(*request_sender));
     application->set_setup_hook(program.setup_hook);
     if (auto status = build_application(*application, program); !status)
         fatal("error while running veyra application: " + status.error().message);

@@ -16,6 +16,9 @@ struct ProgramDefinition {
     Application::SetupHook setup_hook;
     AutomationIdentity automation_identity;
     std::function<Status(Application&)> register_extra_families;
+    // Handles application commands (texts without "plugin:"); without one,
+    // each is answered "not found".
+    std::function<Handled(Invocation&)> app_command_handler;
 };
 
 // Runs the program to its end and exits the process with its status.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assets/core/window_origin.h"
 #include "shell/core/lifecycle.h"
 #include "shell/core/registry.h"
 #include "shell/core/window_definition.h"
@@ -31,6 +32,10 @@ public:
     WebKitWebView* view() const { return m_view.get(); }
     WebContextEntry& web_context() const { return *m_context; }
     ResourceTable& resources() { return m_resources; }
+    // The origin of the start address, fixed when the web view is prepared;
+    // it stays the same when the page navigates elsewhere.
+    const WindowOrigin& window_origin() const { return m_window_origin; }
+    void set_window_origin(WindowOrigin origin) { m_window_origin = std::move(origin); }
 
     // Runs a script in the page; before the first page is committed the
     // evaluations are queued and then run in request order.
@@ -76,6 +81,7 @@ private:
     std::shared_ptr<WebContextEntry> m_context;
     NavigationHandler m_navigation_handler;
     ResourceTable m_resources;
+    WindowOrigin m_window_origin{"null"};
 
     bool m_committed = false;
     bool m_take_focus = false;

@@ -1,13 +1,20 @@
 // The test host runs the same runtime and product configuration as the
 // product binary, with a start address that tests choose
-// (QUENDAL_TEST_START_URL), so pages on 127.0.0.1 can be the first page.
+// (QUENDAL_TEST_START_URL), so pages on 127.0.0.1 can be the first page. Its
+// context adds grants for the test command family "test", allowed from local
+// content and from http://127.0.0.1 pages, so every answer path of the
+// bridge can be exercised end to end.
 
+#include "access/core/access_policy.h"
+#include "bridge/gtk/channel_host.h"
 #include "config/app_config.h"
 #include "shell/core/process_start.h"
 #include "shell/core/start_address.h"
 #include "shell/gtk/runtime.h"
 #include "shell/gtk/window_builder.h"
+#include "shell/gtk/web_view.h"
 #include "src/lib.h"
+#include "tests/host/test_family.h"
 
 #include <cstdlib>
 
@@ -23,9 +30,36 @@ veyra::Status create_test_window(veyra::Application& application) {
     definition.window.title = "Quendal";
     definition.window.inner_width = 1200;
     definition.window.inner_height = 800;
+    // The product never turns keyboard zoom on; the test host does, so the
+    // zoom script can be tested.
+    definition.webview.zoom_hotkeys = true;
     auto window = veyra::build_window(application, std::move(definition));
     if (!window)
         return window.error();
+    return {};
+}
+
+veyra::Context make_test_context() {
+    veyra::Context context = quendal::make_context();
+    veyra::AccessPolicy policy = *context.access_policy;
+    auto local_pages = veyra::GrantContext{veyra::GrantContext::Kind::local, "", nullptr};
+    const char* remote_source = "http://127.0.0.1:*/*";
+    auto remote_pages = veyra::GrantContext{veyra::GrantContext::Kind::remote, remote_source,
+                                            std::make_shared<veyra::UrlPattern>(*veyra::UrlPattern::compile(remote_source))};
+    for (const auto& command : quendal_test::test_command_texts())
+        policy.allowed[command] = {{local_pages, {}, {"*"}, std::nullopt}, {remote_pages, {}, {"*"}, std::nullopt}};
+    context.access_policy = std::make_shared<const veyra::AccessPolicy>(std::move(policy));
+    return context;
+}
+
+veyra::Status register_test_family(veyra::Application& application) {
+    application.families().add(std::make_shared<quendal_test::TestFamily>(
+        [&application](const std::string& label) -> std::shared_ptr<veyra::ChannelHost> {
+            auto webview = application.webviews().find(label);
+            if (!webview)
+                return nullptr;
+            return veyra::make_channel_host(application, *webview);
+        }));
     return {};
 }
 
@@ -34,7 +68,8 @@ veyra::Status create_test_window(veyra::Application& application) {
 int main() {
     veyra::prepare_process();
     veyra::ProgramDefinition program;
-    program.build_context = quendal::make_context;
+    program.build_context = make_test_context;
+    program.register_extra_families = register_test_family;
     program.setup_hook = create_test_window;
     program.automation_identity = {"veyra-webview", 0, 1, 0};
     veyra::run_application(program);

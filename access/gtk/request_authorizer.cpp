@@ -1,0 +1,38 @@
+#include "access/gtk/request_authorizer.h"
+
+#include "shell/core/fatal.h"
+#include "shell/gtk/application.h"
+#include "shell/gtk/web_view.h"
+
+namespace veyra {
+
+RequestAuthorizer::RequestAuthorizer(Application& application, std::shared_ptr<const AccessPolicy> policy,
+                                     AppCommandHandler app_commands)
+    : m_application(application), m_policy(std::move(policy)), m_app_commands(std::move(app_commands)) {}
+
+const std::string& RequestAuthorizer::invoke_key() const { return m_application.invoke_key(); }
+
+const FrontendLocation& RequestAuthorizer::frontend_location() const {
+    return m_application.context().settings.frontend_location;
+}
+
+bool RequestAuthorizer::is_custom_scheme(std::string_view scheme) {
+    return m_application.has_uri_scheme(scheme);
+}
+
+std::string RequestAuthorizer::window_label_of(const std::string& webview_label) {
+    auto webview = m_application.webviews().find(webview_label);
+    return webview ? webview->window_label() : std::string();
+}
+
+Handled RequestAuthorizer::handle_app_command(Invocation& invocation) {
+    return m_app_commands ? m_app_commands(invocation) : Handled::no;
+}
+
+std::optional<Handled> RequestAuthorizer::dispatch_to_family(std::string_view family_name, Invocation& invocation) {
+    return m_application.families().dispatch(family_name, invocation);
+}
+
+void RequestAuthorizer::report_key_mismatch(const std::string& line) { write_error_line(line); }
+
+} // namespace veyra

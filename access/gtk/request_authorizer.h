@@ -1,0 +1,45 @@
+#pragma once
+
+#include "access/core/authorization.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace veyra {
+
+class Application;
+
+// The application's authorization entry: every parsed page request passes
+// here, with the sending web view's label and a responder.
+class RequestAuthorizer : private AuthorizationHost {
+public:
+    using AppCommandHandler = std::function<Handled(Invocation&)>;
+
+    // Without an application command handler, every application command is
+    // "not found".
+    RequestAuthorizer(Application& application, std::shared_ptr<const AccessPolicy> policy,
+                      AppCommandHandler app_commands = {});
+
+    void authorize(const std::string& webview_label, Request request, Responder responder) {
+        authorize_request(*this, webview_label, std::move(request), std::move(responder));
+    }
+
+private:
+    const AccessPolicy& policy() const override { return *m_policy; }
+    std::mutex& policy_lock() override { return m_policy_lock; }
+    const std::string& invoke_key() const override;
+    const FrontendLocation& frontend_location() const override;
+    bool is_custom_scheme(std::string_view scheme) override;
+    std::string window_label_of(const std::string& webview_label) override;
+    Handled handle_app_command(Invocation& invocation) override;
+    std::optional<Handled> dispatch_to_family(std::string_view family_name, Invocation& invocation) override;
+    void report_key_mismatch(const std::string& line) override;
+
+    Application& m_application;
+    std::shared_ptr<const AccessPolicy> m_policy;
+    std::mutex m_policy_lock;
+    AppCommandHandler m_app_commands;
+};
+
+} // namespace veyra

@@ -1,0 +1,80 @@
+#include "bridge/transport/callback_script.h"
+
+#include "bridge/transport/json_text.h"
+
+namespace veyra {
+namespace {
+
+// Beyond this, an escaped text could not be a JavaScript string any more.
+constexpr std::size_t max_escaped_length = 1073741821;
+
+bool is_object_or_array(std::string_view text) {
+    return !text.empty() && (text.front() == '{' || text.front() == '[');
+}
+
+} // namespace
+
+std::string run_callback_script(std::uint32_t id, std::string_view expression) {
+    std::string script = "window.__VEYRA_INTERNALS__.runCallback(";
+    script += std::to_string(id);
+    script += ", ";
+    script += expression;
+    script += ")";
+    return script;
+}
+
+std::string json_answer_expression(std::string_view json_text) {
+    if (json_text.size() <= json_parse_threshold || !is_object_or_array(json_text))
+        return std::string(json_text);
+    std::string escaped;
+    escaped.reserve(json_text.size() + json_text.size() / 16 + 16);
+    for (char c : json_text) {
+        if (c == '\\' || c == '\'')
+            escaped += '\\';
+        escaped += c;
+    }
+    if (escaped.size() > max_escaped_length)
+        return std::string(json_text);
+    return "JSON.parse('" + escaped + "')";
+}
+
+std::string bytes_as_json_array(const Bytes& bytes) {
+    std::string array;
+    array.reserve(bytes.size() * 4 + 2);
+    array += '[';
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i)
+            array += ',';
+        array += std::to_string(bytes[i]);
+    }
+    array += ']';
+    return array;
+}
+
+std::string callback_script_for_json(std::uint32_t callback, std::uint32_t error, std::string_view json_text) {
+    if (!json_nesting_within_limit(json_text) || !is_valid_json(json_text)) {
+        auto parsed = parse_json(json_text);
+        std::string message = std::holds_alternative<std::string>(parsed) ? std::get<std::string>(parsed)
+                                                                           : std::string("invalid JSON");
+        return run_callback_script(error, nlohmann::json("JSON error: " + message).dump());
+    }
+    return run_callback_script(callback, json_answer_expression(json_text));
+}
+
+ScriptAnswer script_answer(Outcome outcome, std::uint32_t callback, std::uint32_t error, bool channel_allowed) {
+    if (!outcome.success)
+        return {callback_script_for_json(error, error, outcome.failure_value.dump(-1, ' ', false,
+                                                                                   nlohmann::json::error_handler_t::replace)),
+                std::nullopt};
+    if (auto* json = std::get_if<JsonText>(&outcome.body)) {
+        if (channel_allowed && is_object_or_array(json->text))
+            return {std::nullopt, std::move(outcome.body)};
+        return {callback_script_for_json(callback, error, json->text), std::nullopt};
+    }
+    if (channel_allowed)
+        return {std::nullopt, std::move(outcome.body)};
+    return {callback_script_for_json(callback, error, bytes_as_json_array(std::get<Bytes>(outcome.body))),
+            std::nullopt};
+}
+
+} // namespace veyra

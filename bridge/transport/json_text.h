@@ -1,0 +1,27 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace veyra {
+
+// The deepest nesting of arrays and objects a page may send. Deeper values
+// are refused: writing or copying them recurses once a level, and a page must
+// not be able to exhaust a thread's stack.
+inline constexpr std::size_t max_json_depth = 4096;
+
+// Whether the nesting of arrays and objects stays within the limit.
+bool json_nesting_within_limit(std::string_view text);
+
+// The failure text for a value nested too deeply.
+std::string json_nesting_failure();
+
+// Parses one JSON value; on failure, the parser's message.
+std::variant<nlohmann::json, std::string> parse_json(std::string_view text);
+
+// Whether the text is one valid JSON value (no document is built).
+bool is_valid_json(std::string_view text);
+
+} // namespace veyra

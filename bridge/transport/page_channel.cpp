@@ -1,0 +1,90 @@
+#include "bridge/transport/page_channel.h"
+
+#include "bridge/transport/callback_script.h"
+#include "bridge/transport/scheme_request.h"
+
+namespace veyra {
+namespace {
+
+constexpr std::string_view channel_prefix = "__CHANNEL__:";
+
+// The value expression for a body small enough to be written into a script.
+std::optional<std::string> direct_expression(const AnswerBody& body) {
+    if (auto* json = std::get_if<JsonText>(&body)) {
+        if (json->text.size() <= channel_json_direct_limit)
+            return json->text;
+        return std::nullopt;
+    }
+    const auto& bytes = std::get<Bytes>(body);
+    if (bytes.size() <= channel_raw_direct_limit)
+        return "new Uint8Array(" + bytes_as_json_array(bytes) + ").buffer";
+    return std::nullopt;
+}
+
+} // namespace
+
+PageChannel::~PageChannel() {
+    if (m_kind == Kind::page)
+        m_host->evaluate(
+            run_callback_script(m_callback, "{ end: true, index: " + std::to_string(m_sent.load()) + " }"));
+}
+
+void PageChannel::send(AnswerBody body) {
+    bool answer = m_kind == Kind::answer;
+    std::string index = answer ? std::string() : std::to_string(m_sent.fetch_add(1));
+    auto wrap = [&](const std::string& value) {
+        return answer ? value : "{ message: " + value + ", index: " + index + " }";
+    };
+    if (auto expression = direct_expression(body)) {
+        m_host->evaluate(run_callback_script(m_callback, wrap(*expression)));
+        return;
+    }
+    if (auto data_id = m_host->queue(std::move(body)))
+        m_host->evaluate(channel_fetch_script(m_callback, *data_id, wrap("response")));
+}
+
+std::variant<std::uint32_t, std::string> parse_channel_reference(std::string_view text) {
+    if (text.substr(0, channel_prefix.size()) != channel_prefix)
+        return std::string("invalid channel string");
+    auto id = parse_u32(text.substr(channel_prefix.size()));
+    if (!id)
+        return std::string("invalid channel ID");
+    return *id;
+}
+
+std::string channel_fetch_script(std::uint32_t callback, std::uint32_t data_id, std::string_view response_expression) {
+    std::string script = "window.__VEYRA_INTERNALS__.invoke('";
+    script += channel_fetch_command;
+    script += "', null, { headers: { '";
+    script += channel_id_header;
+    script += "': '" + std::to_string(data_id) + "' } }).then((response) => ";
+    script += run_callback_script(callback, response_expression);
+    script += ").catch(console.error)";
+    return script;
+}
+
+std::uint32_t ChannelDataQueue::push(const std::string& webview_label, AnswerBody body) {
+    std::lock_guard guard(m_lock);
+    Entry& entry = m_entries[webview_label];
+    std::uint32_t id = entry.next_id;
+    while (entry.bodies.count(id))
+        ++id;
+    entry.bodies.emplace(id, std::move(body));
+    entry.next_id = id + 1;
+    return id;
+}
+
+std::optional<AnswerBody> ChannelDataQueue::take(const std::string& webview_label, std::uint32_t id) {
+    std::lock_guard guard(m_lock);
+    auto entry = m_entries.find(webview_label);
+    if (entry == m_entries.end())
+        return std::nullopt;
+    auto body = entry->second.bodies.find(id);
+    if (body == entry->second.bodies.end())
+        return std::nullopt;
+    AnswerBody taken = std::move(body->second);
+    entry->second.bodies.erase(body);
+    return taken;
+}
+
+} // namespace veyra

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "bridge/transport/request.h"
+
+#include <atomic>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace veyra {
+
+// Direct delivery limits: larger data is queued and fetched by the page.
+inline constexpr std::size_t channel_json_direct_limit = 8191; // bytes, inclusive
+inline constexpr std::size_t channel_raw_direct_limit = 1023;  // bytes, inclusive
+
+// What a channel needs from the web view it talks to. Implemented by the
+// glue: evaluation happens on the main thread, queueing under the queue lock.
+class ChannelHost {
+public:
+    virtual ~ChannelHost() = default;
+    virtual void evaluate(std::string script) = 0;
+    // Queues a body for the page to fetch; nothing when the web view is gone.
+    virtual std::optional<std::uint32_t> queue(AnswerBody body) = 0;
+};
+
+// A sender of a series of values to one page callback. Shared by its
+// holders; a page channel sends its end notice when the last one lets go.
+class PageChannel {
+public:
+    enum class Kind {
+        answer, // the script responder's channel: one plain value, no index, no end notice
+        page,   // a channel named in a payload: indexed messages and an end notice
+    };
+
+    PageChannel(std::shared_ptr<ChannelHost> host, std::uint32_t callback, Kind kind)
+        : m_host(std::move(host)), m_callback(callback), m_kind(kind) {}
+    ~PageChannel();
+    PageChannel(const PageChannel&) = delete;
+    PageChannel& operator=(const PageChannel&) = delete;
+
+    std::uint32_t callback() const { return m_callback; }
+    std::uint32_t sent() const { return m_sent.load(); }
+
+    void send(AnswerBody body);
+
+private:
+    std::shared_ptr<ChannelHost> m_host;
+    std::uint32_t m_callback;
+    Kind m_kind;
+    std::atomic<std::uint32_t> m_sent{0};
+};
+
+// "__CHANNEL__:" followed by an optional "+" and an unsigned 32-bit number:
+// the callback identifier, or the failure text.
+std::variant<std::uint32_t, std::string> parse_channel_reference(std::string_view text);
+
+// The script that makes the page fetch queued data and hand the result (as
+// `response`, wrapped by `response_expression`) to the callback.
+std::string channel_fetch_script(std::uint32_t callback, std::uint32_t data_id, std::string_view response_expression);
+
+// Per web-view label: the bodies waiting to be fetched, under one lock.
+class ChannelDataQueue {
+public:
+    std::uint32_t push(const std::string& webview_label, AnswerBody body);
+    std::optional<AnswerBody> take(const std::string& webview_label, std::uint32_t id);
+
+private:
+    struct Entry {
+        std::uint32_t next_id = 0;
+        std::map<std::uint32_t, AnswerBody> bodies;
+    };
+    std::mutex m_lock;
+    std::map<std::string, Entry> m_entries;
+};
+
+inline constexpr std::string_view channel_fetch_command = "plugin:__VEYRA_CHANNEL__|fetch";
+inline constexpr std::string_view channel_id_header = "Veyra-Channel-Id";
+
+} // namespace veyra

@@ -1,0 +1,136 @@
+#include "bridge/transport/page_message.h"
+
+#include "bridge/transport/json_text.h"
+
+#include <set>
+
+namespace veyra {
+namespace {
+
+using json = nlohmann::json;
+
+// Parses while recording the members of the top-level object, so that a
+// duplicated member is found (the document keeps only one of them).
+std::variant<json, std::string> parse_top_level(std::string_view text, std::string& duplicate) {
+    std::multiset<std::string> seen;
+    json::parser_callback_t track = [&](int depth, json::parse_event_t event, json& parsed) {
+        if (depth == 1 && event == json::parse_event_t::key) {
+            const auto& key = parsed.get_ref<const std::string&>();
+            if (seen.count(key) && duplicate.empty())
+                duplicate = key;
+            seen.insert(key);
+        }
+        return true;
+    };
+    if (!json_nesting_within_limit(text))
+        return json_nesting_failure();
+    try {
+        return json::parse(text, track);
+    } catch (const json::exception& failure) {
+        return std::string(failure.what());
+    }
+}
+
+std::string type_error(std::string_view field, std::string_view expected) {
+    return "invalid type for field `" + std::string(field) + "`: expected " + std::string(expected);
+}
+
+std::variant<std::uint32_t, std::string> unsigned_field(const json& object, const char* name) {
+    auto member = object.find(name);
+    if (member == object.end())
+        return "missing field `" + std::string(name) + "`";
+    if (!member->is_number_unsigned() || member->get<std::uint64_t>() > 0xFFFFFFFFull)
+        return type_error(name, "u32");
+    return static_cast<std::uint32_t>(member->get<std::uint64_t>());
+}
+
+// A required text member: its value, or nothing with the failure in `error`.
+std::optional<std::string> text_field(const json& object, const char* name, std::string& error) {
+    auto member = object.find(name);
+    if (member == object.end())
+        error = "missing field `" + std::string(name) + "`";
+    else if (!member->is_string())
+        error = type_error(name, "a string");
+    else
+        return member->get<std::string>();
+    return std::nullopt;
+}
+
+std::optional<std::string> read_options(const json& object, PageMessage& message) {
+    auto options = object.find("options");
+    if (options == object.end() || options->is_null())
+        return std::nullopt;
+    if (!options->is_object())
+        return type_error("options", "an object");
+    if (auto headers = options->find("headers"); headers != options->end() && !headers->is_null()) {
+        if (!headers->is_object())
+            return type_error("headers", "a map of strings");
+        for (const auto& [name, value] : headers->items()) {
+            if (!value.is_string())
+                return type_error("headers", "a map of strings");
+            message.headers.emplace_back(name, value.get<std::string>());
+        }
+    }
+    if (auto blocked = options->find("customProtocolIpcBlocked"); blocked != options->end() && !blocked->is_null()) {
+        if (!blocked->is_boolean())
+            return type_error("customProtocolIpcBlocked", "a boolean");
+        message.custom_protocol_blocked = blocked->get<bool>();
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::variant<PageMessage, std::string> parse_page_message(std::string_view text) {
+    std::string duplicate;
+    auto parsed = parse_top_level(text, duplicate);
+    if (auto* failure = std::get_if<std::string>(&parsed))
+        return *failure;
+    const json& object = std::get<json>(parsed);
+    if (!object.is_object())
+        return std::string("invalid type: expected a message object");
+    if (!duplicate.empty())
+        return "duplicate field `" + duplicate + "`";
+
+    PageMessage message;
+    std::string error;
+    auto cmd = text_field(object, "cmd", error);
+    if (!cmd)
+        return error;
+    message.cmd = std::move(*cmd);
+    for (auto [name, target] : {std::pair{"callback", &message.callback}, std::pair{"error", &message.error}}) {
+        auto number = unsigned_field(object, name);
+        if (auto* failure = std::get_if<std::string>(&number))
+            return *failure;
+        *target = std::get<std::uint32_t>(number);
+    }
+    auto payload = object.find("payload");
+    if (payload == object.end())
+        return std::string("missing field `payload`");
+    message.payload = *payload;
+    if (auto failure = read_options(object, message))
+        return *failure;
+    auto key = text_field(object, "__VEYRA_INVOKE_KEY__", error);
+    if (!key)
+        return error;
+    message.invocation_key = std::move(*key);
+    return message;
+}
+
+Request request_from_message(PageMessage message, std::string page_url) {
+    Request request;
+    request.cmd = std::move(message.cmd);
+    request.callback = message.callback;
+    request.error = message.error;
+    request.url = std::move(page_url);
+    request.body = std::move(message.payload);
+    request.headers = std::move(message.headers);
+    request.invocation_key = std::move(message.invocation_key);
+    return request;
+}
+
+std::string console_error_script(std::string_view message) {
+    return "console.error(" + json(std::string(message)).dump(-1, ' ', false, json::error_handler_t::replace) + ")";
+}
+
+} // namespace veyra

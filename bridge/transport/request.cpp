@@ -1,0 +1,14 @@
+#include "bridge/transport/request.h"
+
+#include <strings.h>
+
+namespace veyra {
+
+const std::string* find_header(const HeaderList& headers, std::string_view name) {
+    for (const auto& [header_name, value] : headers)
+        if (header_name.size() == name.size() && strncasecmp(header_name.data(), name.data(), name.size()) == 0)
+            return &value;
+    return nullptr;
+}
+
+} // namespace veyra

@@ -1,0 +1,166 @@
+#include "bridge/transport/scheme_request.h"
+
+#include "bridge/transport/json_text.h"
+#include "bridge/transport/media_type.h"
+#include "shell/core/start_address.h"
+#include "shell/core/text_decoding.h"
+
+namespace veyra {
+namespace {
+
+Bytes to_bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+
+// The path of the request URI, without its leading "/" and without query or
+// fragment.
+std::string_view command_path(std::string_view uri) {
+    auto scheme_end = uri.find("://");
+    std::string_view rest = scheme_end == std::string_view::npos ? uri : uri.substr(scheme_end + 3);
+    auto path_start = rest.find('/');
+    if (path_start == std::string_view::npos)
+        return {};
+    rest = rest.substr(path_start + 1);
+    return rest.substr(0, rest.find_first_of("?#"));
+}
+
+struct HeaderCheck {
+    const char* missing;
+    const char* not_text;
+};
+
+// A required header that must be visible ASCII: its value, or nothing with
+// the failure text in `error`.
+std::optional<std::string> required_header(const HeaderList& headers, std::string_view name,
+                                           const HeaderCheck& check, std::string& error) {
+    const std::string* value = find_header(headers, name);
+    if (!value)
+        error = check.missing;
+    else if (!is_visible_ascii(*value))
+        error = check.not_text;
+    else
+        return *value;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::uint32_t> parse_u32(std::string_view text) {
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return std::nullopt;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        if (value > 0xFFFFFFFFull)
+            return std::nullopt;
+    }
+    return static_cast<std::uint32_t>(value);
+}
+
+std::optional<SchemeAnswer> answer_for_method(std::string_view method) {
+    if (method == "OPTIONS")
+        return SchemeAnswer{200, {{"Access-Control-Allow-Headers", "*"}}, {}};
+    if (method != "POST")
+        return plain_text_failure(405, "only POST and OPTIONS are allowed");
+    return std::nullopt;
+}
+
+SchemeAnswer plain_text_failure(int status, std::string_view text) {
+    return SchemeAnswer{status, {{"Content-Type", "text/plain"}}, to_bytes(text)};
+}
+
+std::variant<Request, std::string> parse_scheme_request(std::string_view uri, HeaderList headers, Bytes body) {
+    Request request;
+    request.cmd = utf8_lossy(percent_decode(command_path(uri)));
+
+    std::string media_text = "application/octet-stream";
+    std::optional<MediaType> media = parse_media_type(media_text);
+    if (const std::string* content_type = find_header(headers, "Content-Type");
+        content_type && is_visible_ascii(*content_type)) {
+        media_text = *content_type;
+        media = parse_media_type(media_text);
+        if (!media)
+            return std::string("unknown content type");
+    }
+
+    std::string error;
+    auto key = required_header(headers, "Veyra-Invoke-Key",
+                               {"missing Veyra-Invoke-Key header", "Veyra invoke key header value must be a string"},
+                               error);
+    if (!key)
+        return error;
+    request.invocation_key = std::move(*key);
+
+    auto origin = required_header(headers, "Origin", {"missing Origin header", "Origin header value must be a string"},
+                                  error);
+    if (!origin)
+        return error;
+    auto origin_url = normalize_absolute_url(*origin);
+    if (!origin_url)
+        return std::string("Origin header is not a valid URL");
+    request.url = *origin_url;
+
+    struct CallbackHeader {
+        const char* name;
+        HeaderCheck check;
+        const char* not_number;
+        std::uint32_t* target;
+    };
+    for (const CallbackHeader& header :
+         {CallbackHeader{"Veyra-Callback",
+                         {"missing Veyra-Callback header", "Veyra callback header value must be a string"},
+                         "Veyra callback header value must be a numeric string", &request.callback},
+          CallbackHeader{"Veyra-Error", {"missing Veyra-Error header", "Veyra error header value must be a string"},
+                         "Veyra error header value must be a numeric string", &request.error}}) {
+        auto text = required_header(headers, header.name, header.check, error);
+        if (!text)
+            return error;
+        auto number = parse_u32(*text);
+        if (!number)
+            return std::string(header.not_number);
+        *header.target = *number;
+    }
+
+    if (media->is("application/octet-stream")) {
+        request.body = std::move(body);
+    } else if (media->is("application/json")) {
+        if (body.empty()) {
+            request.body = nlohmann::json::object();
+        } else {
+            auto parsed = parse_json(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+            if (auto* message = std::get_if<std::string>(&parsed))
+                return *message;
+            request.body = std::move(std::get<nlohmann::json>(parsed));
+        }
+    } else {
+        return "content type " + media_text + " is not implemented";
+    }
+    request.headers = std::move(headers);
+    return request;
+}
+
+SchemeAnswer answer_for_outcome(Outcome outcome) {
+    SchemeAnswer answer;
+    if (!outcome.success) {
+        answer.headers = {{"Content-Type", "application/json"}, {"veyra-response", "error"}};
+        answer.body = to_bytes(outcome.failure_value.dump());
+        return answer;
+    }
+    if (auto* json = std::get_if<JsonText>(&outcome.body)) {
+        answer.headers = {{"Content-Type", "application/json"}, {"veyra-response", "ok"}};
+        answer.body = to_bytes(json->text);
+    } else {
+        answer.headers = {{"Content-Type", "application/octet-stream"}, {"veyra-response", "ok"}};
+        answer.body = std::move(std::get<Bytes>(outcome.body));
+    }
+    return answer;
+}
+
+void add_cors_headers(SchemeAnswer& answer) {
+    answer.headers.emplace_back("Access-Control-Allow-Origin", "*");
+    answer.headers.emplace_back("Access-Control-Expose-Headers", "Veyra-Response");
+}
+
+} // namespace veyra

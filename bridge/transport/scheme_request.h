@@ -1,0 +1,33 @@
+#pragma once
+
+#include "bridge/transport/request.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace veyra {
+
+// Answers that need no parsing: OPTIONS (200, Access-Control-Allow-Headers
+// "*") and methods other than POST (405). Nothing for POST.
+std::optional<SchemeAnswer> answer_for_method(std::string_view method);
+
+// A 500 "text/plain" answer with the text.
+SchemeAnswer plain_text_failure(int status, std::string_view text);
+
+// Parses a POST of the "ipc" scheme into a request; the first failure's text
+// otherwise. Checks run in a fixed order: command, content type, invocation
+// key, origin, success and failure callbacks, body.
+std::variant<Request, std::string> parse_scheme_request(std::string_view uri, HeaderList headers, Bytes body);
+
+// The answer of the protocol responder for an outcome.
+SchemeAnswer answer_for_outcome(Outcome outcome);
+
+// Adds the two headers every answer of the scheme carries last.
+void add_cors_headers(SchemeAnswer& answer);
+
+// Parses an unsigned 32-bit decimal number with an optional "+".
+std::optional<std::uint32_t> parse_u32(std::string_view text);
+
+} // namespace veyra

@@ -1,0 +1,46 @@
+"""Bounded waiting: every wait in these tests polls a condition against a
+deadline and fails with a message that says what was awaited."""
+
+import time
+
+DEFAULT_TIMEOUT = 20
+POLL_INTERVAL = 0.05
+
+
+class WaitTimeout(AssertionError):
+    pass
+
+
+def wait_until(condition, timeout=DEFAULT_TIMEOUT, what="the condition"):
+    """Calls `condition` until it returns a true value, which is returned.
+    Fails with WaitTimeout after `timeout` seconds; the last value seen is in
+    the message."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        last = condition()
+        if last:
+            return last
+        if time.monotonic() >= deadline:
+            raise WaitTimeout(f"timed out after {timeout} s waiting for {what} (last value: {last!r})")
+        time.sleep(POLL_INTERVAL)
+
+
+def wait_for_exit(process, timeout=DEFAULT_TIMEOUT, what="the program to exit"):
+    """Waits for a subprocess.Popen to end and returns its status."""
+    return wait_until(lambda: process.poll() is not None, timeout, what) and process.returncode
+
+
+def assert_holds(condition, duration, what="the condition"):
+    """Checks that `condition` stays true for `duration` seconds, failing as
+    soon as it does not. This is how a test shows that something does *not*
+    happen (no new window, no navigation): it gives the program that long to
+    do the wrong thing."""
+    deadline = time.monotonic() + duration
+    while True:
+        value = condition()
+        if not value:
+            raise AssertionError(f"{what} stopped holding (value: {value!r})")
+        if time.monotonic() >= deadline:
+            return
+        time.sleep(POLL_INTERVAL)

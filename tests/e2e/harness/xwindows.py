@@ -1,0 +1,119 @@
+"""Finding and handling the program's top-level windows on the test X server.
+
+Windows are found with xdotool (by exact name and, where it matters, by the
+process id that the toolkit stores in _NET_WM_PID); a close is sent the way a
+window manager sends it: a WM_PROTOCOLS client message carrying
+WM_DELETE_WINDOW.
+"""
+
+import subprocess
+
+from Xlib import X, display as xdisplay
+from Xlib.protocol import event as xevent
+
+from harness.waiting import wait_until
+
+WINDOW_NAME = "Quendal"
+SEARCH_ATTEMPTS = 50
+
+
+def _xdotool(env, *arguments, timeout=10):
+    return subprocess.run(["xdotool", *arguments], env=env, capture_output=True, text=True, timeout=timeout)
+
+
+def _search(env, *criteria):
+    # --onlyvisible leaves out the toolkit's unmapped helper windows, which
+    # may carry the same name or process id as the real top-level window.
+    # A window that disappears while xdotool walks the window tree makes the
+    # whole search fail with an X error (the toolkit and the web engine make
+    # and drop short-lived windows at start); such a search is run again.
+    for _ in range(SEARCH_ATTEMPTS):
+        result = _xdotool(env, "search", "--onlyvisible", *criteria)
+        if "X Error" not in result.stderr:
+            return [int(word) for word in result.stdout.split()]
+    raise AssertionError(f"xdotool search {' '.join(criteria)} kept failing: {result.stderr}")
+
+
+def windows_named(env, name=WINDOW_NAME):
+    """The ids of the visible windows whose name is exactly `name`."""
+    return _search(env, "--name", f"^{name}$")
+
+
+def windows_of_process(env, pid, name=WINDOW_NAME):
+    """The ids of the visible windows named `name` that belong to process `pid`."""
+    return [window for window in windows_named(env, name) if window_pid(env, window) == pid]
+
+
+def visible_windows_of_process(env, pid):
+    """The ids of all visible top-level windows of process `pid`, whatever
+    their name (the toolkit sets _NET_WM_PID on top-level windows only)."""
+    return _search(env, "--pid", str(pid))
+
+
+def window_pid(env, window):
+    result = _xdotool(env, "getwindowpid", str(window))
+    try:
+        return int(result.stdout.strip())
+    except ValueError:
+        return None
+
+
+def wait_for_window(env, pid=None, name=WINDOW_NAME, timeout=20, process=None):
+    """Waits until exactly one visible window named `name` (of `pid`, when
+    given) exists and returns its id. `process` is polled meanwhile, so that a
+    program that died at start fails the wait at once with its status."""
+
+    def found():
+        if process is not None and process.poll() is not None:
+            raise AssertionError(f"the program ended with status {process.returncode} before its window appeared")
+        if pid is None:
+            windows = windows_named(env, name)
+            return windows[0] if len(windows) == 1 else None
+        windows = windows_of_process(env, pid, name)
+        if len(windows) > 1:
+            raise AssertionError(f"process {pid} shows {len(windows)} windows named {name!r}: {windows}")
+        return windows[0] if windows else None
+
+    return wait_until(found, timeout, f"a visible window named {name!r}" + (f" of process {pid}" if pid else ""))
+
+
+def window_name(env, window):
+    return _xdotool(env, "getwindowname", str(window)).stdout.rstrip("\n")
+
+
+def window_geometry(env, window):
+    """The window's inner size and position as (x, y, width, height)."""
+    connection = xdisplay.Display(env["DISPLAY"])
+    try:
+        resource = connection.create_resource_object("window", window)
+        geometry = resource.get_geometry()
+        origin = resource.translate_coords(connection.screen().root, 0, 0)
+        return (-origin.x, -origin.y, geometry.width, geometry.height)
+    finally:
+        connection.close()
+
+
+def send_close_request(env, window):
+    """Asks the window to close as a window manager does (WM_DELETE_WINDOW)."""
+    connection = xdisplay.Display(env["DISPLAY"])
+    try:
+        protocols = connection.intern_atom("WM_PROTOCOLS")
+        delete = connection.intern_atom("WM_DELETE_WINDOW")
+        resource = connection.create_resource_object("window", window)
+        message = xevent.ClientMessage(
+            window=resource, client_type=protocols, data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        resource.send_event(message, event_mask=X.NoEventMask)
+        connection.flush()
+        connection.sync()
+    finally:
+        connection.close()
+
+
+def click_button(env, window, button, x, y):
+    """Moves the pointer to (x, y) inside the window and presses and releases
+    `button` there through the XTEST extension, as a real mouse would."""
+    # One xdotool command, so the move and the click go through one X
+    # connection in this order. (--sync is no use here: it waits for the
+    # pointer to move, forever when it already is at that point.)
+    result = _xdotool(env, "mousemove", "--window", str(window), str(x), str(y), "click", str(button))
+    assert result.returncode == 0, f"xdotool failed: {result.stderr}"

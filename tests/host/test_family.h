@@ -1,0 +1,40 @@
+#pragma once
+
+#include "bridge/transport/page_channel.h"
+#include "shell/core/command_family.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace quendal_test {
+
+// The test host's command family "test": commands that exercise every way an
+// answer can travel back to a page.
+//   echo        the payload back (JSON as JSON, bytes as bytes)
+//   echo_async  the same, answered from another thread
+//   json        {"size": n}: a JSON object of exactly n bytes
+//   raw         {"size": n}: n bytes 0, 1, 2, ... 255, 0, ...
+//   stream      {"channel": "__CHANNEL__:id", "sizes": [n...], "raw": bool}:
+//               one channel message a size, then the end notice
+//   fail        a failure whose value is the payload
+class TestFamily : public veyra::CommandFamily {
+public:
+    using ChannelHostFactory = std::function<std::shared_ptr<veyra::ChannelHost>(const std::string& webview_label)>;
+
+    explicit TestFamily(ChannelHostFactory channel_hosts) : m_channel_hosts(std::move(channel_hosts)) {}
+
+    std::string_view name() const override { return "test"; }
+    veyra::Handled handle(veyra::Invocation& invocation) override;
+
+private:
+    ChannelHostFactory m_channel_hosts;
+};
+
+// A JSON object text of exactly `size` bytes (at least 8).
+std::string json_object_of_size(std::size_t size);
+
+// The commands of the family as full command texts.
+std::vector<std::string> test_command_texts();
+
+} // namespace quendal_test

@@ -1,0 +1,151 @@
+#include "bridge/transport/scheme_request.h"
+
+#include <gtest/gtest.h>
+
+using namespace veyra;
+
+namespace {
+
+HeaderList complete_headers() {
+    return {{"Content-Type", "application/json"},
+            {"Veyra-Invoke-Key", "key"},
+            {"Origin", "https://lumo.quendal.de"},
+            {"Veyra-Callback", "1"},
+            {"Veyra-Error", "2"}};
+}
+
+HeaderList without(HeaderList headers, std::string_view name) {
+    std::erase_if(headers, [&](const auto& header) { return header.first == name; });
+    return headers;
+}
+
+HeaderList with(HeaderList headers, std::string name, std::string value) {
+    headers = without(std::move(headers), name);
+    headers.emplace_back(std::move(name), std::move(value));
+    return headers;
+}
+
+std::string failure_of(const HeaderList& headers, std::string_view body = "", std::string_view uri = "ipc://localhost/cmd") {
+    auto parsed = parse_scheme_request(uri, headers, Bytes(body.begin(), body.end()));
+    return std::holds_alternative<std::string>(parsed) ? std::get<std::string>(parsed) : "";
+}
+
+Request request_of(const HeaderList& headers, std::string_view body = "", std::string_view uri = "ipc://localhost/cmd") {
+    auto parsed = parse_scheme_request(uri, headers, Bytes(body.begin(), body.end()));
+    EXPECT_TRUE(std::holds_alternative<Request>(parsed)) << std::get<std::string>(parsed);
+    return std::get<Request>(parsed);
+}
+
+} // namespace
+
+TEST(SchemeRequest, MethodsOtherThanPostAreAnsweredAtOnce) {
+    auto options = answer_for_method("OPTIONS");
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->status, 200);
+    EXPECT_EQ(*find_header(options->headers, "access-control-allow-headers"), "*");
+    add_cors_headers(*options);
+    EXPECT_EQ(*find_header(options->headers, "Access-Control-Allow-Origin"), "*");
+    EXPECT_EQ(*find_header(options->headers, "Access-Control-Expose-Headers"), "Veyra-Response");
+
+    auto get = answer_for_method("GET");
+    ASSERT_TRUE(get);
+    EXPECT_EQ(get->status, 405);
+    EXPECT_EQ(std::string(get->body.begin(), get->body.end()), "only POST and OPTIONS are allowed");
+    EXPECT_FALSE(answer_for_method("POST"));
+}
+
+TEST(SchemeRequest, EachCheckFailsWithItsText) {
+    struct Case {
+        HeaderList headers;
+        const char* expected;
+    };
+    const auto base = complete_headers();
+    const Case cases[] = {
+        {with(base, "Content-Type", "not a type"), "unknown content type"},
+        {without(base, "Veyra-Invoke-Key"), "missing Veyra-Invoke-Key header"},
+        {with(base, "Veyra-Invoke-Key", "k\x01y"), "Veyra invoke key header value must be a string"},
+        {without(base, "Origin"), "missing Origin header"},
+        {with(base, "Origin", "h\xc3\xa9"), "Origin header value must be a string"},
+        {with(base, "Origin", "null"), "Origin header is not a valid URL"},
+        {with(base, "Origin", "https:/..//"), "Origin header is not a valid URL"},
+        {without(base, "Veyra-Callback"), "missing Veyra-Callback header"},
+        {with(base, "Veyra-Callback", "\x7f"), "Veyra callback header value must be a string"},
+        {without(base, "Veyra-Error"), "missing Veyra-Error header"},
+        {with(base, "Veyra-Error", "\x80"), "Veyra error header value must be a string"},
+        {with(base, "Veyra-Error", "x"), "Veyra error header value must be a numeric string"},
+        {with(base, "Content-Type", "application/json; charset=utf-8"),
+         "content type application/json; charset=utf-8 is not implemented"},
+        {with(base, "Content-Type", "text/plain"), "content type text/plain is not implemented"},
+    };
+    for (const auto& [headers, expected] : cases)
+        EXPECT_EQ(failure_of(headers), expected);
+}
+
+TEST(SchemeRequest, ChecksRunInOrder) {
+    // An unparsable content type wins even when every other header is missing.
+    EXPECT_EQ(failure_of({{"Content-Type", "???"}}), "unknown content type");
+    EXPECT_EQ(failure_of({}), "missing Veyra-Invoke-Key header");
+    EXPECT_EQ(failure_of({{"Veyra-Invoke-Key", "k"}}), "missing Origin header");
+    EXPECT_EQ(failure_of(without(complete_headers(), "Veyra-Callback")), "missing Veyra-Callback header");
+}
+
+TEST(SchemeRequest, CallbackNumbersAreUnsigned32Bit) {
+    struct Case {
+        const char* text;
+        std::optional<std::uint32_t> expected;
+    };
+    for (auto [text, expected] : {Case{"4294967295", 4294967295u}, Case{"+7", 7u}, Case{"0", 0u}, Case{"007", 7u},
+                                  Case{"4294967296", std::nullopt}, Case{"-1", std::nullopt}, Case{"12a", std::nullopt},
+                                  Case{"", std::nullopt}, Case{"+", std::nullopt}, Case{" 1", std::nullopt}}) {
+        auto headers = with(complete_headers(), "Veyra-Callback", text);
+        if (expected)
+            EXPECT_EQ(request_of(headers).callback, *expected) << text;
+        else
+            EXPECT_EQ(failure_of(headers), "Veyra callback header value must be a numeric string") << text;
+    }
+}
+
+TEST(SchemeRequest, CommandComesFromThePercentDecodedPath) {
+    auto request = request_of(complete_headers(), "", "ipc://localhost/plugin%3Awindow%7Cstart_dragging?x#y");
+    EXPECT_EQ(request.cmd, "plugin:window|start_dragging");
+    EXPECT_EQ(request_of(complete_headers(), "", "ipc://localhost/").cmd, "");
+    EXPECT_EQ(request_of(complete_headers(), "", "ipc://localhost/a%FFb").cmd, "a\xEF\xBF\xBD" "b");
+}
+
+TEST(SchemeRequest, BodiesFollowTheContentType) {
+    auto empty_json = request_of(complete_headers());
+    EXPECT_EQ(std::get<nlohmann::json>(empty_json.body), nlohmann::json::object());
+    EXPECT_EQ(empty_json.url, "https://lumo.quendal.de/");
+    EXPECT_EQ(empty_json.invocation_key, "key");
+    EXPECT_EQ(empty_json.headers.size(), 5u);
+
+    EXPECT_EQ(std::get<nlohmann::json>(request_of(complete_headers(), "[1,\"a\"]").body), nlohmann::json::parse("[1,\"a\"]"));
+    EXPECT_NE(failure_of(complete_headers(), "{nope").find("parse error"), std::string::npos);
+
+    auto raw = request_of(with(complete_headers(), "Content-Type", "application/octet-stream"), "\x01\x02");
+    EXPECT_EQ(std::get<Bytes>(raw.body), (Bytes{1, 2}));
+    // Without a usable content type the body is raw.
+    auto untyped = request_of(without(complete_headers(), "Content-Type"), "{}");
+    EXPECT_EQ(std::get<Bytes>(untyped.body).size(), 2u);
+    auto invisible = request_of(with(complete_headers(), "Content-Type", "application/json\x01"), "x");
+    EXPECT_TRUE(std::holds_alternative<Bytes>(invisible.body));
+}
+
+TEST(SchemeRequest, DeeplyNestedJsonIsRefused) {
+    std::string deep(100000, '[');
+    EXPECT_NE(failure_of(complete_headers(), deep).find("nested deeper"), std::string::npos);
+}
+
+TEST(SchemeRequest, OutcomesBecomeAnswers) {
+    auto ok = answer_for_outcome(Outcome::ok(JsonText{"{\"a\":1}"}));
+    EXPECT_EQ(ok.status, 200);
+    EXPECT_EQ(*find_header(ok.headers, "Veyra-Response"), "ok");
+    EXPECT_EQ(*find_header(ok.headers, "Content-Type"), "application/json");
+    auto raw = answer_for_outcome(Outcome::ok(Bytes{9}));
+    EXPECT_EQ(*find_header(raw.headers, "Content-Type"), "application/octet-stream");
+    EXPECT_EQ(raw.body, Bytes{9});
+    auto failure = answer_for_outcome(Outcome::failure("Command x not allowed by ACL"));
+    EXPECT_EQ(failure.status, 200);
+    EXPECT_EQ(*find_header(failure.headers, "veyra-response"), "error");
+    EXPECT_EQ(std::string(failure.body.begin(), failure.body.end()), "\"Command x not allowed by ACL\"");
+}
