@@ -4,7 +4,7 @@
 #include "bridge/transport/page_channel.h"
 #include "shell/core/start_address.h"
 
-#include <glib.h>
+#include "shell/core/glib_ptr.h"
 
 namespace veyra {
 namespace {
@@ -23,29 +23,23 @@ struct UrlParts {
 
 std::optional<UrlParts> url_parts(std::string_view url) {
     std::string text(url);
-    GError* error = nullptr;
-    GUri* uri = g_uri_parse(text.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
-                            &error);
-    if (!uri) {
-        if (error)
-            g_error_free(error);
+    GUriPtr owned(g_uri_parse(text.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
+                              nullptr));
+    if (!owned)
         return std::nullopt;
-    }
+    GUri* uri = owned.get();
     UrlParts parts;
     parts.scheme = g_uri_get_scheme(uri);
     for (char& c : parts.scheme)
         c = static_cast<char>(g_ascii_tolower(c));
     if (const char* host = g_uri_get_host(uri)) {
-        char* lowered = g_ascii_strdown(host, -1);
-        parts.host = lowered;
-        g_free(lowered);
+        parts.host = GCharPtr(g_ascii_strdown(host, -1)).get();
         parts.host_is_ip = g_hostname_is_ip_address(host) || (!parts.host.empty() && parts.host.front() == '[');
     }
     parts.port = g_uri_get_port(uri);
     auto after_scheme = text.find(':');
     parts.hierarchical = after_scheme != std::string::npos && after_scheme + 1 < text.size() &&
                          text[after_scheme + 1] == '/';
-    g_uri_unref(uri);
     return parts;
 }
 

@@ -1,6 +1,6 @@
 #include "access/core/url_pattern.h"
 
-#include <glib.h>
+#include "shell/core/glib_ptr.h"
 
 namespace veyra {
 namespace {
@@ -154,15 +154,13 @@ struct UriParts {
 
 std::optional<UriParts> split_url(std::string_view url) {
     std::string text(url);
-    GError* error = nullptr;
-    GUri* uri = g_uri_parse(text.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE |
-                                                                 G_URI_FLAGS_HAS_PASSWORD),
-                            &error);
-    if (!uri) {
-        if (error)
-            g_error_free(error);
+    GUriPtr owned(g_uri_parse(text.c_str(),
+                              static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE |
+                                                     G_URI_FLAGS_HAS_PASSWORD),
+                              nullptr));
+    if (!owned)
         return std::nullopt;
-    }
+    GUri* uri = owned.get();
     auto text_of = [](const char* value) { return value ? std::string(value) : std::string(); };
     UriParts parts;
     parts.parts[UrlPattern::protocol] = text_of(g_uri_get_scheme(uri));
@@ -170,9 +168,8 @@ std::optional<UriParts> split_url(std::string_view url) {
         c = static_cast<char>(g_ascii_tolower(c));
     parts.parts[UrlPattern::username] = text_of(g_uri_get_user(uri));
     parts.parts[UrlPattern::password] = text_of(g_uri_get_password(uri));
-    char* host = g_uri_get_host(uri) ? g_ascii_strdown(g_uri_get_host(uri), -1) : nullptr;
-    parts.parts[UrlPattern::hostname] = text_of(host);
-    g_free(host);
+    GCharPtr host(g_uri_get_host(uri) ? g_ascii_strdown(g_uri_get_host(uri), -1) : nullptr);
+    parts.parts[UrlPattern::hostname] = text_of(host.get());
     // The parser fills in a scheme's default port; URL patterns see none.
     int port = g_uri_get_port(uri);
     if (port == default_port(parts.parts[UrlPattern::protocol]))
@@ -184,7 +181,6 @@ std::optional<UriParts> split_url(std::string_view url) {
     parts.parts[UrlPattern::pathname] = path;
     parts.parts[UrlPattern::search] = text_of(g_uri_get_query(uri));
     parts.parts[UrlPattern::hash] = text_of(g_uri_get_fragment(uri));
-    g_uri_unref(uri);
     return parts;
 }
 

@@ -1,18 +1,13 @@
 #include "assets/core/window_origin.h"
 
+#include "shell/core/glib_ptr.h"
+
 #include <array>
 #include <glib.h>
 #include <memory>
 
 namespace veyra {
 namespace {
-
-struct UriDeleter {
-    void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-struct CharDeleter {
-    void operator()(char* text) const { g_free(text); }
-};
 
 // The schemes whose hosts are domains (compared without letter case) and
 // whose default port is left out when an address is written.
@@ -42,7 +37,7 @@ const WindowOrigin null_origin{"null"};
 
 WindowOrigin window_origin(std::string_view start_address) {
     std::string input(start_address);
-    std::unique_ptr<GUri, UriDeleter> uri(g_uri_parse(input.c_str(), G_URI_FLAGS_ENCODED, nullptr));
+    GUriPtr uri(g_uri_parse(input.c_str(), G_URI_FLAGS_ENCODED, nullptr));
     if (!uri)
         return null_origin;
     // GLib gives the scheme in lower case.
@@ -54,7 +49,7 @@ WindowOrigin window_origin(std::string_view start_address) {
     const SpecialScheme* special = find_special(scheme);
     std::string host_text = host;
     if (special) {
-        std::unique_ptr<char, CharDeleter> lower(g_ascii_strdown(host, -1));
+        GCharPtr lower(g_ascii_strdown(host, -1));
         host_text = lower.get();
     }
     // GLib hands out IPv6 literals without their brackets.

@@ -1,44 +1,29 @@
 #include "shell/core/start_address.h"
 
-#include <glib.h>
-#include <memory>
+#include "shell/core/glib_ptr.h"
 
 namespace veyra {
-namespace {
-
-struct UriDeleter {
-    void operator()(GUri* uri) const { g_uri_unref(uri); }
-};
-struct CharDeleter {
-    void operator()(char* text) const { g_free(text); }
-};
-
-} // namespace
 
 Result<std::string> normalize_absolute_url(std::string_view text) {
-    GError* error = nullptr;
     if (text.find('\0') != std::string_view::npos)
         return Error{"invalid URL: contains a NUL character"};
     std::string input(text);
-    std::unique_ptr<GUri, UriDeleter> uri(
-        g_uri_parse(input.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE), &error));
-    if (!uri) {
-        std::string message = error ? error->message : "invalid URL";
-        if (error)
-            g_error_free(error);
-        return Error{message};
-    }
+    GErrorSlot error;
+    GUriPtr uri(g_uri_parse(input.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
+                            error.out()));
+    if (!uri)
+        return Error{error ? error.message() : "invalid URL"};
     const char* host = g_uri_get_host(uri.get());
     const char* path = g_uri_get_path(uri.get());
     // Without a host, a path starting with "//" could not be written back.
     if (!host && path && path[0] == '/' && path[1] == '/')
         return Error{"invalid URL: a path starting with \"//\" needs a host"};
-    std::unique_ptr<char, CharDeleter> lower_host(host ? g_ascii_strdown(host, -1) : nullptr);
-    std::unique_ptr<GUri, UriDeleter> normal(g_uri_build(
+    GCharPtr lower_host(host ? g_ascii_strdown(host, -1) : nullptr);
+    GUriPtr normal(g_uri_build(
         g_uri_get_flags(uri.get()), g_uri_get_scheme(uri.get()), g_uri_get_userinfo(uri.get()), lower_host.get(),
         g_uri_get_port(uri.get()), (host && (!path || !*path)) ? "/" : path, g_uri_get_query(uri.get()),
         g_uri_get_fragment(uri.get())));
-    std::unique_ptr<char, CharDeleter> written(normal ? g_uri_to_string(normal.get()) : nullptr);
+    GCharPtr written(normal ? g_uri_to_string(normal.get()) : nullptr);
     if (!written)
         return Error{"invalid URL"};
     return std::string(written.get());

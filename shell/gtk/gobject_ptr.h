@@ -3,6 +3,8 @@
 // Ownership helpers for GLib and GObject resources: the owning type shows in
 // the declaration, and nothing is unreferenced by hand in the logic.
 
+#include "shell/core/glib_ptr.h"
+
 #include <glib-object.h>
 #include <glib.h>
 #include <memory>
@@ -56,13 +58,7 @@ private:
 template <typename T> GObjectPtr<T> adopt_gobject(T* object) { return GObjectPtr<T>::adopt(object); }
 template <typename T> GObjectPtr<T> retain_gobject(T* object) { return GObjectPtr<T>::retain(object); }
 
-// Owned C resources with their one matching release function.
-struct GFreeDeleter {
-    void operator()(void* pointer) const { g_free(pointer); }
-};
-struct GErrorDeleter {
-    void operator()(GError* error) const { g_error_free(error); }
-};
+// Owned GLib resources the toolkit glue needs besides the core's.
 struct GVariantDeleter {
     void operator()(GVariant* variant) const { g_variant_unref(variant); }
 };
@@ -70,24 +66,7 @@ struct GStrvDeleter {
     void operator()(char** strings) const { g_strfreev(strings); }
 };
 
-using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
-using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 using GVariantPtr = std::unique_ptr<GVariant, GVariantDeleter>;
 using GStrvPtr = std::unique_ptr<char*, GStrvDeleter>;
-
-// Collects a GError out-parameter: `call(..., error.out())`.
-class GErrorSlot {
-public:
-    GError** out() { return &m_error; }
-    explicit operator bool() const { return m_error != nullptr; }
-    const char* message() const { return m_error ? m_error->message : ""; }
-    ~GErrorSlot() {
-        if (m_error)
-            g_error_free(m_error);
-    }
-
-private:
-    GError* m_error = nullptr;
-};
 
 } // namespace veyra

@@ -1,6 +1,7 @@
 #include "shell/gtk/main_loop.h"
 
 #include "shell/core/fatal.h"
+#include "shell/core/glib_ptr.h"
 
 #include <cstdlib>
 #include <sys/syscall.h>
@@ -44,16 +45,12 @@ std::shared_ptr<MainLoop> MainLoop::create(bool use_application_id, const char* 
         backend_failed("Failed to acquire default main context");
 
     // Without an application id every launch is an independent process.
-    loop->m_application = gtk_application_new(use_application_id ? application_id : nullptr,
-                                              G_APPLICATION_DEFAULT_FLAGS);
-    GError* error = nullptr;
-    if (!g_application_register(G_APPLICATION(loop->m_application), nullptr, &error)) {
-        std::string reason = error ? error->message : "registration failed";
-        if (error)
-            g_error_free(error);
-        backend_failed(reason);
-    }
-    g_signal_connect(loop->m_application, "activate", G_CALLBACK(on_activate), loop.get());
+    loop->m_application =
+        adopt_gobject(gtk_application_new(use_application_id ? application_id : nullptr, G_APPLICATION_DEFAULT_FLAGS));
+    GErrorSlot error;
+    if (!g_application_register(G_APPLICATION(loop->m_application.get()), nullptr, error.out()))
+        backend_failed(error ? error.message() : "registration failed");
+    g_signal_connect(loop->m_application.get(), "activate", G_CALLBACK(on_activate), loop.get());
 
     if (!gdk_display_get_default())
         fatal("GdkDisplay not found. This usually means `gkt_init` hasn't called yet.");
@@ -61,10 +58,8 @@ std::shared_ptr<MainLoop> MainLoop::create(bool use_application_id, const char* 
 }
 
 MainLoop::~MainLoop() {
-    if (m_application) {
-        g_signal_handlers_disconnect_by_data(m_application, this);
-        g_object_unref(m_application);
-    }
+    if (m_application)
+        g_signal_handlers_disconnect_by_data(m_application.get(), this);
 }
 
 void MainLoop::on_activate(GtkApplication*, gpointer self) noexcept {
@@ -138,7 +133,7 @@ int MainLoop::run() {
     if (!g_main_context_acquire(m_context))
         std::_Exit(1);
     g_main_context_push_thread_default(m_context);
-    g_application_activate(G_APPLICATION(m_application));
+    g_application_activate(G_APPLICATION(m_application.get()));
     while (!m_control.should_exit())
         g_main_context_iteration(m_context, TRUE);
     m_accepting.store(false);

@@ -2,6 +2,7 @@
 
 #include "shell/core/lifecycle.h"
 #include "shell/core/loop_control.h"
+#include "shell/gtk/gobject_ptr.h"
 
 #include <atomic>
 #include <cstdint>
@@ -25,7 +26,7 @@ public:
     static std::shared_ptr<MainLoop> create(bool use_application_id, const char* application_id);
     ~MainLoop();
 
-    GtkApplication* toolkit_application() const { return m_application; }
+    GtkApplication* toolkit_application() const { return m_application.get(); }
     GMainContext* context() const { return m_context; }
 
     // Where lifecycle events go; set before `run`.
@@ -54,7 +55,7 @@ private:
     static gboolean drain_queue(gpointer self) noexcept;
 
     GMainContext* m_context = nullptr;
-    GtkApplication* m_application = nullptr;
+    GObjectPtr<GtkApplication> m_application;
     EventSink m_sink;
     LoopControl m_control;
     bool m_started = false;

@@ -20,7 +20,7 @@ from harness.pages import PageServer
 from harness.processes import stop_process_group
 from harness.program import DriverSession, ProgramProcess
 from harness.services import SessionBus, XServer, read_line
-from harness.waiting import DEFAULT_TIMEOUT
+from harness.waiting import DEFAULT_TIMEOUT, wait_until
 
 REPOSITORY = Path(__file__).resolve().parents[2]
 PORTAL_SCRIPT = Path(__file__).resolve().parent / "harness" / "fake_portal.py"
@@ -134,6 +134,28 @@ def launch_driver(tmp_path, app_env, app_binary):
         sessions.append(session)
         if start:
             session.start()
+        return session
+
+    yield launch
+    for session in sessions:
+        session.stop()
+
+
+@pytest.fixture
+def launch_test_host(tmp_path, app_env, build_dir):
+    """The test host through WebKitWebDriver, started at the given address
+    (launch_test_host(url)): its main web view's window origin is that
+    address's origin, it grants the "test" command family to local content
+    and to http://127.0.0.1 pages, and its window has keyboard zoom on."""
+    sessions = []
+
+    def launch(url):
+        env = dict(app_env, VEYRA_WEBVIEW_AUTOMATION="true", QUENDAL_TEST_START_URL=url)
+        session = DriverSession(build_dir / "quendal-test-host", env, tmp_path / "webdriver-host.log")
+        sessions.append(session)
+        session.start()
+        wait_until(lambda: session.probe("return location.href === arguments[0]", url),
+                   what=f"the test host to show {url}")
         return session
 
     yield launch

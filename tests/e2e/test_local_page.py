@@ -4,10 +4,8 @@ the main window shows the default window icon."""
 
 from pathlib import Path
 
-import pytest
 from Xlib import X, display as xdisplay
 
-from harness.program import DriverSession
 from harness.waiting import wait_until
 
 REPOSITORY = Path(__file__).resolve().parents[2]
@@ -35,26 +33,6 @@ def show_local_page(session, url="veyra://localhost/"):
     wait_until(lambda: session.probe(
         "return document.readyState === 'complete' && document.title === 'Quendal Desktop'"
         " && location.href.startsWith('veyra:')"), what=f"the local page at {url}")
-
-
-@pytest.fixture
-def launch_test_host(tmp_path, app_env, build_dir):
-    """The test host through WebKitWebDriver, started at the given address:
-    its main web view's window origin is that address's origin."""
-    sessions = []
-
-    def launch(url):
-        env = dict(app_env, VEYRA_WEBVIEW_AUTOMATION="true", QUENDAL_TEST_START_URL=url)
-        session = DriverSession(build_dir / "quendal-test-host", env, tmp_path / "webdriver-host.log")
-        sessions.append(session)
-        session.start()
-        wait_until(lambda: session.probe("return location.href === arguments[0]", url),
-                   what=f"the test host to show {url}")
-        return session
-
-    yield launch
-    for session in sessions:
-        session.stop()
 
 
 def test_every_local_address_answers_with_the_page(launch_driver):

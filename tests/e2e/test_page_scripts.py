@@ -16,7 +16,6 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from harness.program import DriverSession
 from harness.waiting import assert_holds, wait_until
 
 # Replaces fetch with a recorder of the requests the sender makes. Installed
@@ -72,26 +71,6 @@ def page(launch_driver, pages):
     session = launch_driver()
     session.open(pages.url("/plain?name=bridge"))
     return session
-
-
-@pytest.fixture
-def launch_test_host(tmp_path, app_env, build_dir):
-    """Starts the test host through WebKitWebDriver with the given start
-    address: launch_test_host(url). Its window has keyboard zoom on."""
-    sessions = []
-
-    def launch(url):
-        env = dict(app_env, VEYRA_WEBVIEW_AUTOMATION="true", QUENDAL_TEST_START_URL=url)
-        session = DriverSession(build_dir / "quendal-test-host", env, tmp_path / "webdriver-host.log")
-        sessions.append(session)
-        session.start()
-        wait_until(lambda: session.probe("return location.href === arguments[0]", url),
-                   what=f"the test host to show {url}")
-        return session
-
-    yield launch
-    for session in sessions:
-        session.stop()
 
 
 def test_globals_are_defined_by_value_only_and_cannot_be_changed(page):

@@ -3,7 +3,8 @@
 // (QUENDAL_TEST_START_URL), so pages on 127.0.0.1 can be the first page. Its
 // context adds grants for the test command family "test", allowed from local
 // content and from http://127.0.0.1 pages, so every answer path of the
-// bridge can be exercised end to end.
+// bridge can be exercised end to end. It also serves the scheme "bench", the
+// floor against which bench/run measures the bridge.
 
 #include "access/core/access_policy.h"
 #include "bridge/gtk/channel_host.h"
@@ -14,6 +15,7 @@
 #include "shell/gtk/window_builder.h"
 #include "shell/gtk/web_view.h"
 #include "src/lib.h"
+#include "tests/host/bench_scheme.h"
 #include "tests/host/test_family.h"
 
 #include <cstdlib>
@@ -60,6 +62,9 @@ veyra::Status register_test_family(veyra::Application& application) {
                 return nullptr;
             return veyra::make_channel_host(application, *webview);
         }));
+    // The benchmark's floor: a bare scheme in the same web context as the
+    // transport. Schemes must be known before the first web view is built.
+    quendal_test::add_bench_scheme(application);
     return {};
 }
 

@@ -1,0 +1,40 @@
+#pragma once
+
+// Owned GLib (not GObject) resources for the GTK-free core: the owning type
+// shows in the declaration and each has its one release function.
+
+#include <glib.h>
+#include <memory>
+
+namespace veyra {
+
+struct GFreeDeleter {
+    void operator()(void* pointer) const { g_free(pointer); }
+};
+struct GErrorDeleter {
+    void operator()(GError* error) const { g_error_free(error); }
+};
+struct GUriDeleter {
+    void operator()(GUri* uri) const { g_uri_unref(uri); }
+};
+
+using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
+using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
+using GUriPtr = std::unique_ptr<GUri, GUriDeleter>;
+
+// Collects a GError out-parameter: `call(..., error.out())`.
+class GErrorSlot {
+public:
+    GError** out() { return &m_error; }
+    explicit operator bool() const { return m_error != nullptr; }
+    const char* message() const { return m_error ? m_error->message : ""; }
+    ~GErrorSlot() {
+        if (m_error)
+            g_error_free(m_error);
+    }
+
+private:
+    GError* m_error = nullptr;
+};
+
+} // namespace veyra
