@@ -4,6 +4,19 @@
 #include <cstring>
 
 namespace veyra {
+namespace {
+
+// Scroll bars are the engine's own, not the desktop theme's. The engine has
+// deprecated the switch (it now always draws its own), so this only keeps
+// older engines in line.
+void use_engine_scrollbars(WebKitWebContext* context) {
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    webkit_web_context_set_use_system_appearance_for_scrollbars(context, FALSE);
+    G_GNUC_END_IGNORE_DEPRECATIONS
+}
+
+} // namespace
+
 bool automation_requested_by_environment() {
     const char* value = std::getenv("VEYRA_WEBVIEW_AUTOMATION");
     return value && std::strcmp(value, "true") == 0;
@@ -14,6 +27,7 @@ std::shared_ptr<WebContextEntry> WebContextStore::select(const std::optional<std
     if (private_browsing) {
         auto entry = std::make_shared<WebContextEntry>();
         entry->context = adopt_gobject(webkit_web_context_new_ephemeral());
+        use_engine_scrollbars(entry->context.get());
         entry->webview_labels.insert(webview_label);
         return entry;
     }
@@ -24,6 +38,7 @@ std::shared_ptr<WebContextEntry> WebContextStore::select(const std::optional<std
     }
     auto entry = std::make_shared<WebContextEntry>();
     entry->context = create_persistent(data_directory);
+    use_engine_scrollbars(entry->context.get());
     entry->webview_labels.insert(webview_label);
     // Only the first context of the process is opened to automation.
     if (m_automation_requested && m_entries.empty())

@@ -9,10 +9,12 @@ namespace {
 
 using namespace veyra;
 
-AnswerBody echo_body(const RequestBody& body) {
+// The payload is not read again after the answer, so its bytes go back
+// without a copy, as a command that consumes its payload would do.
+AnswerBody echo_body(RequestBody& body) {
     if (auto* json = std::get_if<nlohmann::json>(&body))
         return JsonText{json->dump()};
-    return std::get<Bytes>(body);
+    return std::move(std::get<Bytes>(body));
 }
 
 const nlohmann::json& payload(const Invocation& invocation) {
