@@ -7,16 +7,37 @@
   const fetchChannelDataCommand = __TEMPLATE_fetch_channel_data_command__;
   let customProtocolIpcFailed = false;
 
-  function readAnswer(response, callback, error) {
-    const target = response.headers.get('Veyra-Response') === 'ok' ? callback : error;
+  // Reads the answer's body as its content type says.
+  function readBody(response) {
     const contentType = (response.headers.get('Content-Type') || '').split(',')[0];
     if (contentType === 'application/json') {
-      return response.json().then((value) => [target, value]);
+      return response.json();
     }
     if (contentType === 'text/plain') {
-      return response.text().then((value) => [target, value]);
+      return response.text();
     }
-    return response.arrayBuffer().then((value) => [target, value]);
+    return response.arrayBuffer();
+  }
+
+  // The request headers: the options' own first, then the four of the
+  // bridge, which replace any of the same name. Without option headers a
+  // plain object does, which is cheaper than a Headers object per call.
+  function requestHeaders(options, contentType, callback, error) {
+    const own = options && options.headers;
+    if (!own) {
+      return {
+        'Content-Type': contentType,
+        'Veyra-Callback': callback,
+        'Veyra-Error': error,
+        'Veyra-Invoke-Key': __VEYRA_INVOKE_KEY__,
+      };
+    }
+    const headers = new Headers(own);
+    headers.set('Content-Type', contentType);
+    headers.set('Veyra-Callback', callback);
+    headers.set('Veyra-Error', error);
+    headers.set('Veyra-Invoke-Key', __VEYRA_INVOKE_KEY__);
+    return headers;
   }
 
   function sendThroughMessageHandler(message) {
@@ -39,16 +60,19 @@
       return;
     }
     const { contentType, data } = processIpcMessage(payload);
-    const headers = new Headers((options && options.headers) || {});
-    headers.set('Content-Type', contentType);
-    headers.set('Veyra-Callback', callback);
-    headers.set('Veyra-Error', error);
-    headers.set('Veyra-Invoke-Key', __VEYRA_INVOKE_KEY__);
+    const headers = requestHeaders(options, contentType, callback, error);
     // The global fetch is looked up at every call, not kept from load time.
+    let target = error;
     fetch(window.__VEYRA_INTERNALS__.convertFileSrc(cmd, 'ipc'), { method: 'POST', body: data, headers })
-      .then((response) => readAnswer(response, callback, error))
+      .then((response) => {
+        // The answer names its callback: success only with "ok".
+        if (response.headers.get('Veyra-Response') === 'ok') {
+          target = callback;
+        }
+        return readBody(response);
+      })
       .then(
-        ([target, value]) => {
+        (value) => {
           window.__VEYRA_INTERNALS__.runCallback(target, value);
         },
         (failure) => {
