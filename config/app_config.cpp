@@ -33,8 +33,8 @@ veyra::AppSettings make_app_settings() {
     settings.version = std::string(version_text);
     settings.identifier = "de.quendal.lumo";
     settings.frontend_location = {veyra::FrontendLocation::Kind::directory, "../webview"};
-    settings.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
-                             "icons/icon.ico"};
+    settings.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",
+                             "icons/icon.icns", "icons/icon.ico"};
     return settings;
 }
 
@@ -44,7 +44,8 @@ veyra::Context make_context() {
     context.settings = make_app_settings();
     context.assets = make_asset_table();
     context.default_window_icon = default_window_icon();
-    context.access_policy = std::make_shared<const veyra::AccessPolicy>(veyra::builtin_access_policy());
+    context.access_policy =
+        std::make_shared<const veyra::AccessPolicy>(veyra::builtin_access_policy());
     return context;
 }
 

@@ -18,20 +18,24 @@ PermissionCatalog make_catalog(const std::vector<std::string_view>& commands,
                                const std::vector<std::string_view>& default_members) {
     PermissionCatalog catalog;
     for (std::string_view command : commands) {
-        PermissionEntry allow{permission_identifier("allow", command), {std::string(command)}, {}, {}, {}, {}};
-        PermissionEntry deny{permission_identifier("deny", command), {}, {std::string(command)}, {}, {}, {}};
+        PermissionEntry allow{
+            permission_identifier("allow", command), {std::string(command)}, {}, {}, {}, {}};
+        PermissionEntry deny{
+            permission_identifier("deny", command), {}, {std::string(command)}, {}, {}, {}};
         catalog.entries.emplace(allow.identifier, allow);
         catalog.entries.emplace(deny.identifier, deny);
     }
-    catalog.default_bundle = PermissionBundle{"default", "", {default_members.begin(), default_members.end()}};
+    catalog.default_bundle =
+        PermissionBundle{"default", "", {default_members.begin(), default_members.end()}};
     return catalog;
 }
 
 AccessPolicy builtin_access_policy() {
     AccessPolicy policy;
     for (const auto& namespace_commands : builtin_namespace_commands())
-        policy.catalogs.emplace(std::string(namespace_commands.key),
-                                make_catalog(namespace_commands.commands, namespace_commands.default_members));
+        policy.catalogs.emplace(
+            std::string(namespace_commands.key),
+            make_catalog(namespace_commands.commands, namespace_commands.default_members));
     return policy;
 }
 

@@ -42,7 +42,7 @@ struct PermissionCatalog {
 struct GrantContext {
     enum class Kind { local, remote };
     Kind kind = Kind::local;
-    std::string url_pattern_source;          // remote only
+    std::string url_pattern_source;                // remote only
     std::shared_ptr<const UrlPattern> url_pattern; // compiled form, remote only
 };
 

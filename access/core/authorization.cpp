@@ -23,8 +23,9 @@ struct UrlParts {
 
 std::optional<UrlParts> url_parts(std::string_view url) {
     std::string text(url);
-    GUriPtr owned(g_uri_parse(text.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
-                              nullptr));
+    GUriPtr owned(g_uri_parse(
+        text.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
+        nullptr));
     if (!owned)
         return std::nullopt;
     GUri* uri = owned.get();
@@ -34,7 +35,8 @@ std::optional<UrlParts> url_parts(std::string_view url) {
         c = static_cast<char>(g_ascii_tolower(c));
     if (const char* host = g_uri_get_host(uri)) {
         parts.host = GCharPtr(g_ascii_strdown(host, -1)).get();
-        parts.host_is_ip = g_hostname_is_ip_address(host) || (!parts.host.empty() && parts.host.front() == '[');
+        parts.host_is_ip =
+            g_hostname_is_ip_address(host) || (!parts.host.empty() && parts.host.front() == '[');
     }
     parts.port = g_uri_get_port(uri);
     auto after_scheme = text.find(':');
@@ -53,7 +55,8 @@ bool any_glob_matches(const std::vector<std::string>& patterns, std::string_view
 bool context_matches(const GrantContext& context, const RequestOrigin& origin) {
     if (context.kind == GrantContext::Kind::local)
         return origin.kind == RequestOrigin::Kind::local;
-    return origin.kind == RequestOrigin::Kind::remote && context.url_pattern && context.url_pattern->matches(origin.url);
+    return origin.kind == RequestOrigin::Kind::remote && context.url_pattern &&
+           context.url_pattern->matches(origin.url);
 }
 
 // Control characters and bytes beyond ASCII are written as escapes, so that a
@@ -80,17 +83,20 @@ std::string escaped_for_report(std::string_view text) {
 
 } // namespace
 
-RequestOrigin classify_origin(std::string_view page_url, const FrontendLocation& frontend,
-                              const std::function<bool(std::string_view scheme)>& is_custom_scheme) {
+RequestOrigin
+classify_origin(std::string_view page_url, const FrontendLocation& frontend,
+                const std::function<bool(std::string_view scheme)>& is_custom_scheme) {
     RequestOrigin remote{RequestOrigin::Kind::remote, std::string(page_url)};
     auto url = url_parts(page_url);
     if (!url)
         return remote;
     if (url->scheme == local_scheme && url->host == "localhost" && !url->host_is_ip)
         return {RequestOrigin::Kind::local, {}};
-    std::string base_text = frontend.kind == FrontendLocation::Kind::url ? frontend.value : std::string(local_origin);
-    if (auto base = url_parts(base_text); base && base->hierarchical && base->scheme == url->scheme &&
-                                          base->host == url->host && base->port == url->port)
+    std::string base_text =
+        frontend.kind == FrontendLocation::Kind::url ? frontend.value : std::string(local_origin);
+    if (auto base = url_parts(base_text); base && base->hierarchical &&
+                                          base->scheme == url->scheme && base->host == url->host &&
+                                          base->port == url->port)
         return {RequestOrigin::Kind::local, {}};
     if (is_custom_scheme && is_custom_scheme(url->scheme))
         return {RequestOrigin::Kind::local, {}};
@@ -108,7 +114,8 @@ CommandSplit split_command(std::string_view cmd) {
     return {true, rest.substr(0, bar), command.substr(0, command.find('|'))};
 }
 
-std::vector<CommandGrant> resolve_access(const AccessPolicy& policy, std::string_view cmd, const RequestOrigin& origin,
+std::vector<CommandGrant> resolve_access(const AccessPolicy& policy, std::string_view cmd,
+                                         const RequestOrigin& origin,
                                          std::string_view webview_label,
                                          const std::function<std::string()>& window_label) {
     if (auto denied = policy.denied.find(cmd); denied != policy.denied.end())
@@ -147,8 +154,9 @@ std::string key_mismatch_line(std::string_view received_key) {
 
 void authorize_request(AuthorizationHost& host, const std::string& webview_label, Request request,
                        Responder responder) {
-    RequestOrigin origin = classify_origin(request.url, host.frontend_location(),
-                                           [&host](std::string_view scheme) { return host.is_custom_scheme(scheme); });
+    RequestOrigin origin =
+        classify_origin(request.url, host.frontend_location(),
+                        [&host](std::string_view scheme) { return host.is_custom_scheme(scheme); });
 
     if (request.invocation_key != host.invoke_key()) {
         host.report_key_mismatch(key_mismatch_line(request.invocation_key));
@@ -166,13 +174,15 @@ void authorize_request(AuthorizationHost& host, const std::string& webview_label
     }
 
     CommandSplit split = split_command(cmd);
-    bool check_applies = split.family_command || app_catalog_present || origin.kind == RequestOrigin::Kind::remote;
+    bool check_applies =
+        split.family_command || app_catalog_present || origin.kind == RequestOrigin::Kind::remote;
     if (check_applies && cmd != channel_fetch_command && grants.empty()) {
         responder.reject(not_allowed_text(cmd));
         return;
     }
 
-    Invocation invocation{webview_label, {}, std::move(request), std::move(grants), std::move(responder)};
+    Invocation invocation{
+        webview_label, {}, std::move(request), std::move(grants), std::move(responder)};
     if (!split.family_command) {
         invocation.command_name = cmd;
         if (host.handle_app_command(invocation) == Handled::no)

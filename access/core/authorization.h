@@ -37,7 +37,8 @@ CommandSplit split_command(std::string_view cmd);
 
 // The grants that let a command pass for this origin and these labels; empty
 // means no access.
-std::vector<CommandGrant> resolve_access(const AccessPolicy& policy, std::string_view cmd, const RequestOrigin& origin,
+std::vector<CommandGrant> resolve_access(const AccessPolicy& policy, std::string_view cmd,
+                                         const RequestOrigin& origin,
                                          std::string_view webview_label,
                                          const std::function<std::string()>& window_label);
 
@@ -63,7 +64,8 @@ public:
     virtual std::string window_label_of(const std::string& webview_label) = 0;
     virtual Handled handle_app_command(Invocation& invocation) = 0;
     // Dispatches to the first family with the name; nothing when none has it.
-    virtual std::optional<Handled> dispatch_to_family(std::string_view family_name, Invocation& invocation) = 0;
+    virtual std::optional<Handled> dispatch_to_family(std::string_view family_name,
+                                                      Invocation& invocation) = 0;
     virtual void report_key_mismatch(const std::string& line) = 0;
 };
 

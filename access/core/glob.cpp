@@ -23,8 +23,8 @@ std::vector<gunichar> to_characters(std::string_view text) {
 
 // Matches the class starting at pattern[index] (just after "["); sets `end`
 // past the closing "]". Returns false in `well_formed` when there is no "]".
-bool class_matches(const std::vector<gunichar>& pattern, std::size_t index, gunichar c, std::size_t& end,
-                   bool& well_formed) {
+bool class_matches(const std::vector<gunichar>& pattern, std::size_t index, gunichar c,
+                   std::size_t& end, bool& well_formed) {
     bool negated = index < pattern.size() && pattern[index] == '!';
     if (negated)
         ++index;
@@ -53,8 +53,8 @@ bool class_matches(const std::vector<gunichar>& pattern, std::size_t index, guni
     return matched != negated;
 }
 
-bool match_from(const std::vector<gunichar>& pattern, std::size_t p, const std::vector<gunichar>& text,
-                std::size_t t) {
+bool match_from(const std::vector<gunichar>& pattern, std::size_t p,
+                const std::vector<gunichar>& text, std::size_t t) {
     // Iterative matching with one backtrack point for the last "*".
     std::size_t star_p = std::string::npos, star_t = 0;
     while (t < text.size()) {

@@ -18,7 +18,8 @@ char segment_delimiter(int part) {
 }
 
 bool is_name_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '$';
 }
 
 // Parses one component's pattern text into tokens.
@@ -54,15 +55,17 @@ std::optional<Component> parse_component(std::string_view text, int part) {
             append_literal(c);
             continue;
         }
-        if (i + 1 < text.size() && (text[i + 1] == '?' || text[i + 1] == '*' || text[i + 1] == '+')) {
+        if (i + 1 < text.size() &&
+            (text[i + 1] == '?' || text[i + 1] == '*' || text[i + 1] == '+')) {
             char modifier = text[++i];
             group.optional = modifier != '+';
             group.repeated = modifier != '?';
         }
         // In the path, a group right after "/" takes the "/" as its prefix, so
         // an optional group makes it optional too.
-        if (part == UrlPattern::pathname && !tokens.empty() && tokens.back().kind == Token::Kind::literal &&
-            !tokens.back().text.empty() && tokens.back().text.back() == '/' && (group.optional || group.repeated)) {
+        if (part == UrlPattern::pathname && !tokens.empty() &&
+            tokens.back().kind == Token::Kind::literal && !tokens.back().text.empty() &&
+            tokens.back().text.back() == '/' && (group.optional || group.repeated)) {
             tokens.back().text.pop_back();
             if (tokens.back().text.empty())
                 tokens.pop_back();
@@ -103,7 +106,8 @@ bool match_component(const Component& tokens, std::string_view input, int part) 
                 bool running = false;
                 for (std::size_t i = 0; i < n; ++i) {
                     bool can_extend = start[i] || running;
-                    running = can_extend && (token.repeated || delimiter == '\0' || input[i] != delimiter);
+                    running = can_extend &&
+                              (token.repeated || delimiter == '\0' || input[i] != delimiter);
                     next[i + 1] = running;
                 }
             }
@@ -154,10 +158,11 @@ struct UriParts {
 
 std::optional<UriParts> split_url(std::string_view url) {
     std::string text(url);
-    GUriPtr owned(g_uri_parse(text.c_str(),
-                              static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE |
-                                                     G_URI_FLAGS_HAS_PASSWORD),
-                              nullptr));
+    GUriPtr owned(
+        g_uri_parse(text.c_str(),
+                    static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE |
+                                           G_URI_FLAGS_HAS_PASSWORD),
+                    nullptr));
     if (!owned)
         return std::nullopt;
     GUri* uri = owned.get();
@@ -210,7 +215,8 @@ std::optional<UrlPattern> UrlPattern::compile(std::string_view source) {
     auto port_at = authority.rfind(':');
     // A ":" that starts a named group in the host is not a port separator.
     if (port_at != std::string_view::npos && port_at + 1 < authority.size() &&
-        (authority[port_at + 1] == '*' || (authority[port_at + 1] >= '0' && authority[port_at + 1] <= '9'))) {
+        (authority[port_at + 1] == '*' ||
+         (authority[port_at + 1] >= '0' && authority[port_at + 1] <= '9'))) {
         texts[port] = std::string(authority.substr(port_at + 1));
         authority = authority.substr(0, port_at);
     }

@@ -27,9 +27,9 @@ public:
     struct Token {
         enum class Kind { literal, segment, wildcard };
         Kind kind = Kind::literal;
-        std::string text;         // literal text, or the optional prefix of a group
-        bool optional = false;    // the group (with its prefix) may be absent
-        bool repeated = false;    // "+" or "*": one or more segments
+        std::string text;      // literal text, or the optional prefix of a group
+        bool optional = false; // the group (with its prefix) may be absent
+        bool repeated = false; // "+" or "*": one or more segments
     };
     using Component = std::vector<Token>;
     enum Part { protocol, username, password, hostname, port, pathname, search, hash, part_count };

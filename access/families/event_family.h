@@ -11,7 +11,7 @@ namespace veyra {
 // The "event" family. Its page script lets page code remove the callback of one
 // of its event listeners.
 class EventFamily final : public CommandFamily {
-  public:
+public:
     // Renders the page script; fails only if its template cannot be filled.
     static Result<std::shared_ptr<EventFamily>> create();
 
@@ -22,7 +22,7 @@ class EventFamily final : public CommandFamily {
         return PageScript{m_page_script, true};
     }
 
-  private:
+private:
     std::string m_page_script;
 };
 

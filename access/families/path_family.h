@@ -11,7 +11,7 @@ namespace veyra {
 // The "path" family. Its page script gives page code the separators of paths
 // and of search-path lists.
 class PathFamily final : public CommandFamily {
-  public:
+public:
     // Renders the page script; fails only if its template cannot be filled.
     static Result<std::shared_ptr<PathFamily>> create();
 
@@ -22,7 +22,7 @@ class PathFamily final : public CommandFamily {
         return PageScript{m_page_script, true};
     }
 
-  private:
+private:
     std::string m_page_script;
 };
 

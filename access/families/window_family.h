@@ -11,7 +11,7 @@ namespace veyra {
 // The "window" family. Its page script turns presses on the page's drag regions
 // into window drags and maximize toggles.
 class WindowFamily final : public CommandFamily {
-  public:
+public:
     // Renders the page script; fails only if its template cannot be filled.
     static Result<std::shared_ptr<WindowFamily>> create();
 
@@ -22,7 +22,7 @@ class WindowFamily final : public CommandFamily {
         return PageScript{m_page_script, true};
     }
 
-  private:
+private:
     std::string m_page_script;
 };
 

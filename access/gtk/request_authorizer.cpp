@@ -6,11 +6,15 @@
 
 namespace veyra {
 
-RequestAuthorizer::RequestAuthorizer(Application& application, std::shared_ptr<const AccessPolicy> policy,
+RequestAuthorizer::RequestAuthorizer(Application& application,
+                                     std::shared_ptr<const AccessPolicy> policy,
                                      AppCommandHandler app_commands)
-    : m_application(application), m_policy(std::move(policy)), m_app_commands(std::move(app_commands)) {}
+    : m_application(application), m_policy(std::move(policy)),
+      m_app_commands(std::move(app_commands)) {}
 
-const std::string& RequestAuthorizer::invoke_key() const { return m_application.invoke_key(); }
+const std::string& RequestAuthorizer::invoke_key() const {
+    return m_application.invoke_key();
+}
 
 const FrontendLocation& RequestAuthorizer::frontend_location() const {
     return m_application.context().settings.frontend_location;
@@ -29,10 +33,13 @@ Handled RequestAuthorizer::handle_app_command(Invocation& invocation) {
     return m_app_commands ? m_app_commands(invocation) : Handled::no;
 }
 
-std::optional<Handled> RequestAuthorizer::dispatch_to_family(std::string_view family_name, Invocation& invocation) {
+std::optional<Handled> RequestAuthorizer::dispatch_to_family(std::string_view family_name,
+                                                             Invocation& invocation) {
     return m_application.families().dispatch(family_name, invocation);
 }
 
-void RequestAuthorizer::report_key_mismatch(const std::string& line) { write_error_line(line); }
+void RequestAuthorizer::report_key_mismatch(const std::string& line) {
+    write_error_line(line);
+}
 
 } // namespace veyra

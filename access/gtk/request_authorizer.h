@@ -33,7 +33,8 @@ private:
     bool is_custom_scheme(std::string_view scheme) override;
     std::string window_label_of(const std::string& webview_label) override;
     Handled handle_app_command(Invocation& invocation) override;
-    std::optional<Handled> dispatch_to_family(std::string_view family_name, Invocation& invocation) override;
+    std::optional<Handled> dispatch_to_family(std::string_view family_name,
+                                              Invocation& invocation) override;
     void report_key_mismatch(const std::string& line) override;
 
     Application& m_application;

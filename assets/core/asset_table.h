@@ -22,7 +22,7 @@ struct AssetEntry {
 // hit decompresses the stored stream anew, so each caller owns its copy and
 // the table can be read from any thread without a lock.
 class AssetTable {
-  public:
+public:
     AssetTable() = default;
     // Throws std::invalid_argument for a key that does not begin with "/":
     // such a table is a broken build, and the context must not be made.
@@ -43,7 +43,7 @@ class AssetTable {
 
     std::size_t size() const { return m_entries.size(); }
 
-  private:
+private:
     std::map<std::string, std::span<const std::uint8_t>, std::less<>> m_entries;
     std::vector<std::string> m_script_hashes;
     std::vector<std::string> m_style_hashes;

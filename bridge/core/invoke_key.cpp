@@ -20,7 +20,8 @@ GetrandomFunction find_getrandom() {
 }
 
 // Calls `read_some` until the buffer is full; interruptions are repeated.
-template <typename ReadSome> int fill_completely(std::span<std::uint8_t> buffer, ReadSome read_some) {
+template <typename ReadSome>
+int fill_completely(std::span<std::uint8_t> buffer, ReadSome read_some) {
     std::size_t filled = 0;
     while (filled < buffer.size()) {
         ssize_t got = read_some(buffer.data() + filled, buffer.size() - filled);
@@ -43,7 +44,8 @@ int read_urandom(std::span<std::uint8_t> buffer) {
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         return errno;
-    int result = fill_completely(buffer, [fd](std::uint8_t* data, std::size_t size) { return ::read(fd, data, size); });
+    int result = fill_completely(
+        buffer, [fd](std::uint8_t* data, std::size_t size) { return ::read(fd, data, size); });
     ::close(fd);
     return result;
 }
@@ -65,8 +67,9 @@ int read_system_random(std::span<std::uint8_t> buffer) {
 InvokeKeyResult generate_invoke_key(const RandomSource& source) {
     std::array<std::uint8_t, 16> bytes{};
     if (int error = source(bytes); error != 0)
-        return {{}, std::string("failed to read the random source: ") + std::strerror(error) +
-                        " (os error " + std::to_string(error) + ")"};
+        return {{},
+                std::string("failed to read the random source: ") + std::strerror(error) +
+                    " (os error " + std::to_string(error) + ")"};
     return {*z85_encode(bytes), {}};
 }
 

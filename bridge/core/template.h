@@ -16,7 +16,7 @@ namespace veyra {
 //   expression JSON.parse('<the value's JSON text>');
 // - `__RAW_<name>__` takes a text that replaces it verbatim.
 class TemplateValues {
-  public:
+public:
     TemplateValues& value(std::string_view name, nlohmann::json value);
     TemplateValues& raw(std::string_view name, std::string text);
 
@@ -26,7 +26,7 @@ class TemplateValues {
     };
     const std::vector<Fill>& fills() const { return m_fills; }
 
-  private:
+private:
     std::vector<Fill> m_fills;
 };
 

@@ -6,17 +6,19 @@
 namespace veyra {
 namespace {
 
-class WebViewChannelHost : public ChannelHost, public std::enable_shared_from_this<WebViewChannelHost> {
+class WebViewChannelHost : public ChannelHost,
+                           public std::enable_shared_from_this<WebViewChannelHost> {
 public:
     WebViewChannelHost(Application& application, WebView& webview)
         : m_application(application), m_label(webview.label()), m_webview(webview.weak_from_this()),
           m_queue(channel_data_queue(application)) {}
 
     void evaluate(std::string script) override {
-        m_application.main_loop().invoke([this_host = shared_from_this(), script = std::move(script)]() mutable {
-            if (auto webview = this_host->current_webview())
-                webview->evaluate_script(std::move(script));
-        });
+        m_application.main_loop().invoke(
+            [this_host = shared_from_this(), script = std::move(script)]() mutable {
+                if (auto webview = this_host->current_webview())
+                    webview->evaluate_script(std::move(script));
+            });
     }
 
     std::optional<std::uint32_t> queue(AnswerBody body) override {

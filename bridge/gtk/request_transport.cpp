@@ -44,10 +44,10 @@ void finish(WebKitURISchemeRequest* request, SchemeAnswer answer) {
 // completes the request on the main thread.
 Responder protocol_responder(Application& application, GObjectPtr<WebKitURISchemeRequest> request) {
     return Responder([&application, request = std::move(request)](Outcome outcome) mutable {
-        application.main_loop().invoke(
-            [request = std::move(request), answer = answer_for_outcome(std::move(outcome))]() mutable {
-                finish(request.get(), std::move(answer));
-            });
+        application.main_loop().invoke([request = std::move(request),
+                                        answer = answer_for_outcome(std::move(outcome))]() mutable {
+            finish(request.get(), std::move(answer));
+        });
     });
 }
 
@@ -81,12 +81,14 @@ void on_body_spliced(GObject* source, GAsyncResult* result, gpointer data) noexc
     GErrorSlot error;
     g_output_stream_splice_finish(G_OUTPUT_STREAM(source), result, error.out());
     if (error) {
-        finish(read->request.get(), plain_text_failure(500, std::string("failed to read the request body: ") +
-                                                                error.message()));
+        finish(read->request.get(),
+               plain_text_failure(500, std::string("failed to read the request body: ") +
+                                           error.message()));
         return;
     }
     auto* memory = G_MEMORY_OUTPUT_STREAM(source);
-    const auto* data_start = static_cast<const std::uint8_t*>(g_memory_output_stream_get_data(memory));
+    const auto* data_start =
+        static_cast<const std::uint8_t*>(g_memory_output_stream_get_data(memory));
     Bytes body(data_start, data_start + g_memory_output_stream_get_data_size(memory));
     dispatch_with_body(std::move(*read), std::move(body));
 }
@@ -101,11 +103,12 @@ void read_body_then_dispatch(BodyRead read) {
     auto memory = adopt_gobject(g_memory_output_stream_new_resizable());
     auto flags = static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
                                                        G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET);
-    g_output_stream_splice_async(memory.get(), stream.get(), flags, G_PRIORITY_DEFAULT, nullptr, on_body_spliced,
-                                 new BodyRead(std::move(read)));
+    g_output_stream_splice_async(memory.get(), stream.get(), flags, G_PRIORITY_DEFAULT, nullptr,
+                                 on_body_spliced, new BodyRead(std::move(read)));
 }
 
-UriSchemeHandler transport_scheme_handler(Application& application, std::shared_ptr<RequestAuthorizer> authorizer) {
+UriSchemeHandler transport_scheme_handler(Application& application,
+                                          std::shared_ptr<RequestAuthorizer> authorizer) {
     return [&application, authorizer](WebView& webview, WebKitURISchemeRequest* request) {
         const char* method = webkit_uri_scheme_request_get_http_method(request);
         if (auto answer = answer_for_method(method ? method : "")) {
@@ -113,22 +116,26 @@ UriSchemeHandler transport_scheme_handler(Application& application, std::shared_
             return;
         }
         const char* uri = webkit_uri_scheme_request_get_uri(request);
-        read_body_then_dispatch(BodyRead{&application, authorizer, retain_gobject(request), webview.label(),
-                                         uri ? uri : "", request_headers(request)});
+        read_body_then_dispatch(BodyRead{&application, authorizer, retain_gobject(request),
+                                         webview.label(), uri ? uri : "",
+                                         request_headers(request)});
     };
 }
 
 // The script responder: answers by evaluating script in the page, or through
 // the answer channel bound to the success callback.
-Responder script_responder(Application& application, WebView& webview, const Request& request, bool blocked) {
+Responder script_responder(Application& application, WebView& webview, const Request& request,
+                           bool blocked) {
     bool channel_allowed = request.cmd != channel_fetch_command && !blocked;
     auto host = make_channel_host(application, webview);
-    return Responder([host, callback = request.callback, error = request.error, channel_allowed](Outcome outcome) {
+    return Responder([host, callback = request.callback, error = request.error,
+                      channel_allowed](Outcome outcome) {
         auto answer = script_answer(std::move(outcome), callback, error, channel_allowed);
         if (answer.script)
             host->evaluate(std::move(*answer.script));
         else if (answer.channel_body)
-            PageChannel(host, callback, PageChannel::Kind::answer).send(std::move(*answer.channel_body));
+            PageChannel(host, callback, PageChannel::Kind::answer)
+                .send(std::move(*answer.channel_body));
     });
 }
 
@@ -143,18 +150,21 @@ void handle_page_message(Application& application, RequestAuthorizer& authorizer
     bool blocked = message.custom_protocol_blocked;
     const char* page_uri = webkit_web_view_get_uri(webview.view());
     auto page_url = normalize_absolute_url(page_uri ? page_uri : "");
-    Request request = request_from_message(std::move(message), page_url ? *page_url : std::string());
+    Request request =
+        request_from_message(std::move(message), page_url ? *page_url : std::string());
     Responder responder = script_responder(application, webview, request, blocked);
     authorizer.authorize(webview.label(), std::move(request), std::move(responder));
 }
 
 } // namespace
 
-void install_request_transport(Application& application, std::shared_ptr<RequestAuthorizer> authorizer) {
+void install_request_transport(Application& application,
+                               std::shared_ptr<RequestAuthorizer> authorizer) {
     application.add_uri_scheme(transport_scheme, transport_scheme_handler(application, authorizer));
-    application.set_page_message_handler([&application, authorizer](WebView& webview, std::string text) {
-        handle_page_message(application, *authorizer, webview, std::move(text));
-    });
+    application.set_page_message_handler(
+        [&application, authorizer](WebView& webview, std::string text) {
+            handle_page_message(application, *authorizer, webview, std::move(text));
+        });
 }
 
 } // namespace veyra

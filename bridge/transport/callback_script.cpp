@@ -51,21 +51,26 @@ std::string bytes_as_json_array(const Bytes& bytes) {
     return array;
 }
 
-std::string callback_script_for_json(std::uint32_t callback, std::uint32_t error, std::string_view json_text) {
+std::string callback_script_for_json(std::uint32_t callback, std::uint32_t error,
+                                     std::string_view json_text) {
     if (!json_nesting_within_limit(json_text) || !is_valid_json(json_text)) {
         auto parsed = parse_json(json_text);
-        std::string message = std::holds_alternative<std::string>(parsed) ? std::get<std::string>(parsed)
-                                                                           : std::string("invalid JSON");
+        std::string message = std::holds_alternative<std::string>(parsed)
+                                  ? std::get<std::string>(parsed)
+                                  : std::string("invalid JSON");
         return run_callback_script(error, nlohmann::json("JSON error: " + message).dump());
     }
     return run_callback_script(callback, json_answer_expression(json_text));
 }
 
-ScriptAnswer script_answer(Outcome outcome, std::uint32_t callback, std::uint32_t error, bool channel_allowed) {
+ScriptAnswer script_answer(Outcome outcome, std::uint32_t callback, std::uint32_t error,
+                           bool channel_allowed) {
     if (!outcome.success)
-        return {callback_script_for_json(error, error, outcome.failure_value.dump(-1, ' ', false,
-                                                                                   nlohmann::json::error_handler_t::replace)),
-                std::nullopt};
+        return {
+            callback_script_for_json(error, error,
+                                     outcome.failure_value.dump(
+                                         -1, ' ', false, nlohmann::json::error_handler_t::replace)),
+            std::nullopt};
     if (auto* json = std::get_if<JsonText>(&outcome.body)) {
         if (channel_allowed && is_object_or_array(json->text))
             return {std::nullopt, std::move(outcome.body)};
@@ -73,7 +78,8 @@ ScriptAnswer script_answer(Outcome outcome, std::uint32_t callback, std::uint32_
     }
     if (channel_allowed)
         return {std::nullopt, std::move(outcome.body)};
-    return {callback_script_for_json(callback, error, bytes_as_json_array(std::get<Bytes>(outcome.body))),
+    return {callback_script_for_json(callback, error,
+                                     bytes_as_json_array(std::get<Bytes>(outcome.body))),
             std::nullopt};
 }
 

@@ -24,7 +24,8 @@ std::string bytes_as_json_array(const Bytes& bytes);
 
 // The callback script for a JSON text, validated first: an invalid text
 // becomes a "JSON error: " failure for the error callback.
-std::string callback_script_for_json(std::uint32_t callback, std::uint32_t error, std::string_view json_text);
+std::string callback_script_for_json(std::uint32_t callback, std::uint32_t error,
+                                     std::string_view json_text);
 
 // What the script responder does with an outcome: evaluate a script, or send
 // a body through the answer channel bound to the success callback.
@@ -32,6 +33,7 @@ struct ScriptAnswer {
     std::optional<std::string> script;
     std::optional<AnswerBody> channel_body;
 };
-ScriptAnswer script_answer(Outcome outcome, std::uint32_t callback, std::uint32_t error, bool channel_allowed);
+ScriptAnswer script_answer(Outcome outcome, std::uint32_t callback, std::uint32_t error,
+                           bool channel_allowed);
 
 } // namespace veyra

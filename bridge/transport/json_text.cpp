@@ -38,6 +38,8 @@ std::variant<nlohmann::json, std::string> parse_json(std::string_view text) {
     }
 }
 
-bool is_valid_json(std::string_view text) { return nlohmann::json::accept(text); }
+bool is_valid_json(std::string_view text) {
+    return nlohmann::json::accept(text);
+}
 
 } // namespace veyra

@@ -18,7 +18,9 @@ struct MediaType {
 
     std::string essence() const { return type + "/" + subtype; }
     // True for exactly type/subtype with no parameters.
-    bool is(std::string_view essence_text) const { return parameters.empty() && essence() == essence_text; }
+    bool is(std::string_view essence_text) const {
+        return parameters.empty() && essence() == essence_text;
+    }
 };
 
 std::optional<MediaType> parse_media_type(std::string_view text);

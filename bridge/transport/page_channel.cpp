@@ -25,8 +25,8 @@ std::optional<std::string> direct_expression(const AnswerBody& body) {
 
 PageChannel::~PageChannel() {
     if (m_kind == Kind::page)
-        m_host->evaluate(
-            run_callback_script(m_callback, "{ end: true, index: " + std::to_string(m_sent.load()) + " }"));
+        m_host->evaluate(run_callback_script(
+            m_callback, "{ end: true, index: " + std::to_string(m_sent.load()) + " }"));
 }
 
 void PageChannel::send(AnswerBody body) {
@@ -52,7 +52,8 @@ std::variant<std::uint32_t, std::string> parse_channel_reference(std::string_vie
     return *id;
 }
 
-std::string channel_fetch_script(std::uint32_t callback, std::uint32_t data_id, std::string_view response_expression) {
+std::string channel_fetch_script(std::uint32_t callback, std::uint32_t data_id,
+                                 std::string_view response_expression) {
     std::string script = "window.__VEYRA_INTERNALS__.invoke('";
     script += channel_fetch_command;
     script += "', null, { headers: { '";
@@ -74,7 +75,8 @@ std::uint32_t ChannelDataQueue::push(const std::string& webview_label, AnswerBod
     return id;
 }
 
-std::optional<AnswerBody> ChannelDataQueue::take(const std::string& webview_label, std::uint32_t id) {
+std::optional<AnswerBody> ChannelDataQueue::take(const std::string& webview_label,
+                                                 std::uint32_t id) {
     std::lock_guard guard(m_lock);
     auto entry = m_entries.find(webview_label);
     if (entry == m_entries.end())

@@ -59,7 +59,8 @@ std::variant<std::uint32_t, std::string> parse_channel_reference(std::string_vie
 
 // The script that makes the page fetch queued data and hand the result (as
 // `response`, wrapped by `response_expression`) to the callback.
-std::string channel_fetch_script(std::uint32_t callback, std::uint32_t data_id, std::string_view response_expression);
+std::string channel_fetch_script(std::uint32_t callback, std::uint32_t data_id,
+                                 std::string_view response_expression);
 
 // Per web-view label: the bodies waiting to be fetched, under one lock.
 class ChannelDataQueue {

@@ -71,7 +71,8 @@ std::optional<std::string> read_options(const json& object, PageMessage& message
             message.headers.emplace_back(name, value.get<std::string>());
         }
     }
-    if (auto blocked = options->find("customProtocolIpcBlocked"); blocked != options->end() && !blocked->is_null()) {
+    if (auto blocked = options->find("customProtocolIpcBlocked");
+        blocked != options->end() && !blocked->is_null()) {
         if (!blocked->is_boolean())
             return type_error("customProtocolIpcBlocked", "a boolean");
         message.custom_protocol_blocked = blocked->get<bool>();
@@ -98,7 +99,8 @@ std::variant<PageMessage, std::string> parse_page_message(std::string_view text)
     if (!cmd)
         return error;
     message.cmd = std::move(*cmd);
-    for (auto [name, target] : {std::pair{"callback", &message.callback}, std::pair{"error", &message.error}}) {
+    for (auto [name, target] :
+         {std::pair{"callback", &message.callback}, std::pair{"error", &message.error}}) {
         auto number = unsigned_field(object, name);
         if (auto* failure = std::get_if<std::string>(&number))
             return *failure;
@@ -130,7 +132,8 @@ Request request_from_message(PageMessage message, std::string page_url) {
 }
 
 std::string console_error_script(std::string_view message) {
-    return "console.error(" + json(std::string(message)).dump(-1, ' ', false, json::error_handler_t::replace) + ")";
+    return "console.error(" +
+           json(std::string(message)).dump(-1, ' ', false, json::error_handler_t::replace) + ")";
 }
 
 } // namespace veyra

@@ -14,7 +14,7 @@ struct PageMessage {
     std::uint32_t callback = 0;
     std::uint32_t error = 0;
     nlohmann::json payload;
-    HeaderList headers;                  // options.headers
+    HeaderList headers;                   // options.headers
     bool custom_protocol_blocked = false; // options.customProtocolIpcBlocked
     std::string invocation_key;
 };

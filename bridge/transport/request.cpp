@@ -6,7 +6,8 @@ namespace veyra {
 
 const std::string* find_header(const HeaderList& headers, std::string_view name) {
     for (const auto& [header_name, value] : headers)
-        if (header_name.size() == name.size() && strncasecmp(header_name.data(), name.data(), name.size()) == 0)
+        if (header_name.size() == name.size() &&
+            strncasecmp(header_name.data(), name.data(), name.size()) == 0)
             return &value;
     return nullptr;
 }

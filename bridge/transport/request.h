@@ -43,8 +43,8 @@ using AnswerBody = std::variant<JsonText, Bytes>;
 // A handler's answer.
 struct Outcome {
     bool success = true;
-    AnswerBody body;                // success
-    nlohmann::json failure_value;   // failure
+    AnswerBody body;              // success
+    nlohmann::json failure_value; // failure
 
     static Outcome ok(AnswerBody body) { return {true, std::move(body), nullptr}; }
     static Outcome ok_json(const nlohmann::json& value) { return ok(JsonText{value.dump()}); }

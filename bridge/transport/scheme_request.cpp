@@ -8,7 +8,9 @@
 namespace veyra {
 namespace {
 
-Bytes to_bytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+Bytes to_bytes(std::string_view text) {
+    return Bytes(text.begin(), text.end());
+}
 
 // The path of the request URI, without its leading "/" and without query or
 // fragment.
@@ -71,7 +73,8 @@ SchemeAnswer plain_text_failure(int status, std::string_view text) {
     return SchemeAnswer{status, {{"Content-Type", "text/plain"}}, to_bytes(text)};
 }
 
-std::variant<Request, std::string> parse_scheme_request(std::string_view uri, HeaderList headers, Bytes body) {
+std::variant<Request, std::string> parse_scheme_request(std::string_view uri, HeaderList headers,
+                                                        Bytes body) {
     Request request;
     request.cmd = utf8_lossy(percent_decode(command_path(uri)));
 
@@ -86,15 +89,17 @@ std::variant<Request, std::string> parse_scheme_request(std::string_view uri, He
     }
 
     std::string error;
-    auto key = required_header(headers, "Veyra-Invoke-Key",
-                               {"missing Veyra-Invoke-Key header", "Veyra invoke key header value must be a string"},
-                               error);
+    auto key = required_header(
+        headers, "Veyra-Invoke-Key",
+        {"missing Veyra-Invoke-Key header", "Veyra invoke key header value must be a string"},
+        error);
     if (!key)
         return error;
     request.invocation_key = std::move(*key);
 
-    auto origin = required_header(headers, "Origin", {"missing Origin header", "Origin header value must be a string"},
-                                  error);
+    auto origin =
+        required_header(headers, "Origin",
+                        {"missing Origin header", "Origin header value must be a string"}, error);
     if (!origin)
         return error;
     auto origin_url = normalize_absolute_url(*origin);
@@ -109,11 +114,16 @@ std::variant<Request, std::string> parse_scheme_request(std::string_view uri, He
         std::uint32_t* target;
     };
     for (const CallbackHeader& header :
-         {CallbackHeader{"Veyra-Callback",
-                         {"missing Veyra-Callback header", "Veyra callback header value must be a string"},
-                         "Veyra callback header value must be a numeric string", &request.callback},
-          CallbackHeader{"Veyra-Error", {"missing Veyra-Error header", "Veyra error header value must be a string"},
-                         "Veyra error header value must be a numeric string", &request.error}}) {
+         {CallbackHeader{
+              "Veyra-Callback",
+              {"missing Veyra-Callback header", "Veyra callback header value must be a string"},
+              "Veyra callback header value must be a numeric string",
+              &request.callback},
+          CallbackHeader{
+              "Veyra-Error",
+              {"missing Veyra-Error header", "Veyra error header value must be a string"},
+              "Veyra error header value must be a numeric string",
+              &request.error}}) {
         auto text = required_header(headers, header.name, header.check, error);
         if (!text)
             return error;
@@ -129,7 +139,8 @@ std::variant<Request, std::string> parse_scheme_request(std::string_view uri, He
         if (body.empty()) {
             request.body = nlohmann::json::object();
         } else {
-            auto parsed = parse_json(std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
+            auto parsed = parse_json(
+                std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
             if (auto* message = std::get_if<std::string>(&parsed))
                 return *message;
             request.body = std::move(std::get<nlohmann::json>(parsed));

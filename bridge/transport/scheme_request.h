@@ -19,7 +19,8 @@ SchemeAnswer plain_text_failure(int status, std::string_view text);
 // Parses a POST of the "ipc" scheme into a request; the first failure's text
 // otherwise. Checks run in a fixed order: command, content type, invocation
 // key, origin, success and failure callbacks, body.
-std::variant<Request, std::string> parse_scheme_request(std::string_view uri, HeaderList headers, Bytes body);
+std::variant<Request, std::string> parse_scheme_request(std::string_view uri, HeaderList headers,
+                                                        Bytes body);
 
 // The answer of the protocol responder for an outcome.
 SchemeAnswer answer_for_outcome(Outcome outcome);

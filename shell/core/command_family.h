@@ -35,7 +35,8 @@ public:
     virtual void window_created(const std::string& /*label*/) {}
     virtual void webview_created(const std::string& /*label*/) {}
     // Returns false to refuse the navigation.
-    virtual bool navigation_allowed(const std::string& /*webview_label*/, const std::string& /*url*/) {
+    virtual bool navigation_allowed(const std::string& /*webview_label*/,
+                                    const std::string& /*url*/) {
         return true;
     }
     virtual void lifecycle_event(const LifecycleEvent&) {}

@@ -12,7 +12,8 @@ thread_local std::string thread_name = "main";
 
 // Paths in reports are given from the repository root, as the build knows them.
 std::string_view relative_source_path(std::string_view file) {
-    for (std::string_view layer : {"/src/", "/shell/", "/bridge/", "/access/", "/config/", "/assets/", "/tests/"}) {
+    for (std::string_view layer :
+         {"/src/", "/shell/", "/bridge/", "/access/", "/config/", "/assets/", "/tests/"}) {
         auto at = file.rfind(layer);
         if (at != std::string_view::npos)
             return file.substr(at + 1);
@@ -28,7 +29,9 @@ void set_current_thread_name(std::string name) {
     thread_name = std::move(name);
 }
 
-const std::string& current_thread_name() { return thread_name; }
+const std::string& current_thread_name() {
+    return thread_name;
+}
 
 std::string failure_report(std::string_view message, SourcePlace place) {
     std::string report = "thread '" + thread_name + "' failed at ";

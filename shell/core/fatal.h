@@ -24,8 +24,7 @@ const std::string& current_thread_name();
 std::string failure_report(std::string_view message, SourcePlace place);
 
 // Writes the failure report to standard error and ends the process with 101.
-[[noreturn]] void fatal(std::string_view message,
-                        SourcePlace place = {});
+[[noreturn]] void fatal(std::string_view message, SourcePlace place = {});
 
 // Writes a line to standard error without buffering (the program never writes
 // to standard output).

@@ -86,9 +86,9 @@ struct ExitRequested {
 struct Shutdown {};
 } // namespace lifecycle_events
 
-using LifecycleEvent =
-    std::variant<lifecycle_events::Started, lifecycle_events::Resumed, lifecycle_events::EventsCleared,
-                 lifecycle_events::Window, lifecycle_events::Webview, lifecycle_events::ExitRequested,
-                 lifecycle_events::Shutdown>;
+using LifecycleEvent = std::variant<lifecycle_events::Started, lifecycle_events::Resumed,
+                                    lifecycle_events::EventsCleared, lifecycle_events::Window,
+                                    lifecycle_events::Webview, lifecycle_events::ExitRequested,
+                                    lifecycle_events::Shutdown>;
 
 } // namespace veyra

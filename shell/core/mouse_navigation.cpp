@@ -39,7 +39,8 @@ constexpr std::string_view script_template = R"JS((function () {
 })();)JS";
 
 void replace_all(std::string& text, std::string_view name, const std::string& value) {
-    for (auto at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
+    for (auto at = text.find(name); at != std::string::npos;
+         at = text.find(name, at + value.size()))
         text.replace(at, name.size(), value);
 }
 
@@ -49,7 +50,9 @@ std::string number_literal(double value) {
     return nlohmann::json(value).dump();
 }
 
-std::string bool_literal(bool value) { return value ? "true" : "false"; }
+std::string bool_literal(bool value) {
+    return value ? "true" : "false";
+}
 
 } // namespace
 
@@ -81,7 +84,8 @@ std::string mouse_navigation_script(const MouseNavigationEvent& event) {
     replace_all(script, "__TYPE__", release ? "\"mouseup\"" : "\"mousedown\"");
     replace_all(script, "__BUTTONS__", std::to_string(event.buttons));
     replace_all(script, "__BUTTON__", event.toolkit_button == 8 ? "3" : "4");
-    replace_all(script, "__DETAIL__", std::to_string(event.click_count == 0 ? 1 : event.click_count));
+    replace_all(script, "__DETAIL__",
+                std::to_string(event.click_count == 0 ? 1 : event.click_count));
     replace_all(script, "__CTRL__", bool_literal(event.ctrl));
     replace_all(script, "__META__", bool_literal(event.meta));
     replace_all(script, "__SHIFT__", bool_literal(event.shift));

@@ -13,7 +13,7 @@ struct MouseNavigationEvent {
     unsigned toolkit_button = 8; // 8 or 9
     double x = 0;                // pointer position in the web view, already zoom-corrected
     double y = 0;
-    unsigned buttons = 0;        // sum of 1, 2, 4, 8, 16 for the held buttons
+    unsigned buttons = 0; // sum of 1, 2, 4, 8, 16 for the held buttons
     unsigned click_count = 1;
     bool ctrl = false;
     bool meta = false;

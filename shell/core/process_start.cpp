@@ -55,7 +55,8 @@ void* thread_entry(void* data) {
 
 } // namespace
 
-ThreadRun run_on_named_thread(const std::string& name, std::size_t stack_size, const std::function<void()>& work) {
+ThreadRun run_on_named_thread(const std::string& name, std::size_t stack_size,
+                              const std::function<void()>& work) {
     ThreadTask task{name, &work};
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
@@ -65,7 +66,8 @@ ThreadRun run_on_named_thread(const std::string& name, std::size_t stack_size, c
         error = pthread_create(&thread, &attributes, thread_entry, &task);
     pthread_attr_destroy(&attributes);
     if (error != 0)
-        return {ThreadOutcome::failed, std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")"};
+        return {ThreadOutcome::failed,
+                std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")"};
     pthread_join(thread, nullptr);
     return {task.outcome, {}};
 }

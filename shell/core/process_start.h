@@ -19,6 +19,7 @@ struct ThreadRun {
     ThreadOutcome outcome = ThreadOutcome::finished;
     std::string creation_error; // non-empty when the thread could not start
 };
-ThreadRun run_on_named_thread(const std::string& name, std::size_t stack_size, const std::function<void()>& work);
+ThreadRun run_on_named_thread(const std::string& name, std::size_t stack_size,
+                              const std::function<void()>& work);
 
 } // namespace veyra

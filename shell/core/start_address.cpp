@@ -9,8 +9,9 @@ Result<std::string> normalize_absolute_url(std::string_view text) {
         return Error{"invalid URL: contains a NUL character"};
     std::string input(text);
     GErrorSlot error;
-    GUriPtr uri(g_uri_parse(input.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
-                            error.out()));
+    GUriPtr uri(g_uri_parse(
+        input.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
+        error.out()));
     if (!uri)
         return Error{error ? error.message() : "invalid URL"};
     const char* host = g_uri_get_host(uri.get());
@@ -19,10 +20,10 @@ Result<std::string> normalize_absolute_url(std::string_view text) {
     if (!host && path && path[0] == '/' && path[1] == '/')
         return Error{"invalid URL: a path starting with \"//\" needs a host"};
     GCharPtr lower_host(host ? g_ascii_strdown(host, -1) : nullptr);
-    GUriPtr normal(g_uri_build(
-        g_uri_get_flags(uri.get()), g_uri_get_scheme(uri.get()), g_uri_get_userinfo(uri.get()), lower_host.get(),
-        g_uri_get_port(uri.get()), (host && (!path || !*path)) ? "/" : path, g_uri_get_query(uri.get()),
-        g_uri_get_fragment(uri.get())));
+    GUriPtr normal(g_uri_build(g_uri_get_flags(uri.get()), g_uri_get_scheme(uri.get()),
+                               g_uri_get_userinfo(uri.get()), lower_host.get(),
+                               g_uri_get_port(uri.get()), (host && (!path || !*path)) ? "/" : path,
+                               g_uri_get_query(uri.get()), g_uri_get_fragment(uri.get())));
     GCharPtr written(normal ? g_uri_to_string(normal.get()) : nullptr);
     if (!written)
         return Error{"invalid URL"};

@@ -14,7 +14,8 @@ Application::Application(std::shared_ptr<const Context> context, std::string inv
 
 void Application::attach_main_loop(std::shared_ptr<MainLoop> loop) {
     m_main_loop = std::move(loop);
-    m_main_loop->set_event_sink([this](const LifecycleEvent& event) { handle_lifecycle_event(event); });
+    m_main_loop->set_event_sink(
+        [this](const LifecycleEvent& event) { handle_lifecycle_event(event); });
 }
 
 std::optional<Theme> Application::read_desktop_theme() const {
@@ -68,7 +69,8 @@ void Application::run_setup() {
     m_context->assets.setup();
     if (m_setup_hook) {
         if (auto status = m_setup_hook(*this); !status)
-            fatal("Failed to setup app: error encountered during setup hook: " + status.error().message);
+            fatal("Failed to setup app: error encountered during setup hook: " +
+                  status.error().message);
     }
 }
 

@@ -32,24 +32,31 @@ public:
     // A text posted by page script to the message handler "ipc".
     using PageMessageHandler = std::function<void(WebView&, std::string message)>;
 
-    Application(std::shared_ptr<const Context> context, std::string invoke_key, AutomationIdentity automation);
+    Application(std::shared_ptr<const Context> context, std::string invoke_key,
+                AutomationIdentity automation);
 
     const Context& context() const { return *m_context; }
     const std::string& invoke_key() const { return m_invoke_key; }
     // The request sender page script, rendered once with the invocation key
     // before any web view exists.
     const std::string& request_sender_script() const { return m_request_sender_script; }
-    void set_request_sender_script(std::string script) { m_request_sender_script = std::move(script); }
+    void set_request_sender_script(std::string script) {
+        m_request_sender_script = std::move(script);
+    }
     bool setup_done() const { return m_setup_done.load(); }
 
     void attach_main_loop(std::shared_ptr<MainLoop> loop);
     MainLoop& main_loop() { return *m_main_loop; }
-    void attach_color_scheme(std::unique_ptr<ColorSchemeWatcher> watcher) { m_color_scheme = std::move(watcher); }
+    void attach_color_scheme(std::unique_ptr<ColorSchemeWatcher> watcher) {
+        m_color_scheme = std::move(watcher);
+    }
     // The desktop preference, read anew (blocking); nothing without a portal.
     std::optional<Theme> read_desktop_theme() const;
 
     void set_setup_hook(SetupHook hook) { m_setup_hook = std::move(hook); }
-    void set_page_message_handler(PageMessageHandler handler) { m_page_message_handler = std::move(handler); }
+    void set_page_message_handler(PageMessageHandler handler) {
+        m_page_message_handler = std::move(handler);
+    }
     void add_window_event_observer(WindowEventObserver observer);
 
     // The custom URI schemes every web view's context serves, in the order

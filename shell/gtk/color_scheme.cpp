@@ -21,8 +21,8 @@ GObjectPtr<GDBusConnection> open_private_session_bus() {
     auto flags = static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                                    G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION);
     GErrorSlot connect_error;
-    auto connection = adopt_gobject(
-        g_dbus_connection_new_for_address_sync(address.get(), flags, nullptr, nullptr, connect_error.out()));
+    auto connection = adopt_gobject(g_dbus_connection_new_for_address_sync(
+        address.get(), flags, nullptr, nullptr, connect_error.out()));
     if (connection)
         g_dbus_connection_set_exit_on_close(connection.get(), FALSE);
     return connection;
@@ -31,8 +31,11 @@ GObjectPtr<GDBusConnection> open_private_session_bus() {
 bool add_match_rule(GDBusConnection* connection) {
     GErrorSlot error;
     GVariantPtr reply(g_dbus_connection_call_sync(
-        connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "AddMatch",
-        g_variant_new("(s)", "type='signal',interface='org.freedesktop.portal.Settings',member='SettingChanged'"),
+        connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "AddMatch",
+        g_variant_new(
+            "(s)",
+            "type='signal',interface='org.freedesktop.portal.Settings',member='SettingChanged'"),
         nullptr, G_DBUS_CALL_FLAGS_NONE, portal_timeout_ms, nullptr, error.out()));
     return reply != nullptr;
 }
@@ -52,10 +55,12 @@ Theme theme_from_color_scheme(GVariant* value) {
 
 void apply_toolkit_theme(Theme theme) {
     if (GtkSettings* settings = gtk_settings_get_default())
-        g_object_set(settings, "gtk-application-prefer-dark-theme", theme == Theme::dark ? TRUE : FALSE, nullptr);
+        g_object_set(settings, "gtk-application-prefer-dark-theme",
+                     theme == Theme::dark ? TRUE : FALSE, nullptr);
 }
 
-ColorSchemeWatcher::ColorSchemeWatcher(ChangeHandler on_change) : m_on_change(std::move(on_change)) {
+ColorSchemeWatcher::ColorSchemeWatcher(ChangeHandler on_change)
+    : m_on_change(std::move(on_change)) {
     m_connection = open_private_session_bus();
     if (!m_connection)
         return;
@@ -80,16 +85,17 @@ std::optional<Theme> ColorSchemeWatcher::read_preference() const {
     GErrorSlot error;
     GVariantPtr reply(g_dbus_connection_call_sync(
         m_connection.get(), portal_service, portal_path, settings_interface, "Read",
-        g_variant_new("(ss)", appearance_namespace, color_scheme_key), nullptr, G_DBUS_CALL_FLAGS_NONE,
-        portal_timeout_ms, nullptr, error.out()));
+        g_variant_new("(ss)", appearance_namespace, color_scheme_key), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, portal_timeout_ms, nullptr, error.out()));
     if (!reply || g_variant_n_children(reply.get()) < 1)
         return std::nullopt;
     GVariantPtr value(g_variant_get_child_value(reply.get(), 0));
     return theme_from_color_scheme(value.get());
 }
 
-void ColorSchemeWatcher::on_setting_changed(GDBusConnection*, const char*, const char*, const char*, const char*,
-                                            GVariant* parameters, gpointer self) noexcept {
+void ColorSchemeWatcher::on_setting_changed(GDBusConnection*, const char*, const char*, const char*,
+                                            const char*, GVariant* parameters,
+                                            gpointer self) noexcept {
     if (!g_variant_is_of_type(parameters, G_VARIANT_TYPE("(ssv)")))
         return;
     const char* setting_namespace = nullptr;
@@ -97,7 +103,8 @@ void ColorSchemeWatcher::on_setting_changed(GDBusConnection*, const char*, const
     GVariant* raw_value = nullptr;
     g_variant_get(parameters, "(&s&sv)", &setting_namespace, &key, &raw_value);
     GVariantPtr value(raw_value);
-    if (std::strcmp(setting_namespace, appearance_namespace) != 0 || std::strcmp(key, color_scheme_key) != 0)
+    if (std::strcmp(setting_namespace, appearance_namespace) != 0 ||
+        std::strcmp(key, color_scheme_key) != 0)
         return;
     auto* watcher = static_cast<ColorSchemeWatcher*>(self);
     if (watcher->m_on_change)

@@ -28,8 +28,8 @@ public:
     std::optional<Theme> read_preference() const;
 
 private:
-    static void on_setting_changed(GDBusConnection*, const char*, const char*, const char*, const char*,
-                                   GVariant* parameters, gpointer self) noexcept;
+    static void on_setting_changed(GDBusConnection*, const char*, const char*, const char*,
+                                   const char*, GVariant* parameters, gpointer self) noexcept;
 
     GObjectPtr<GDBusConnection> m_connection;
     guint m_subscription = 0;

@@ -55,8 +55,12 @@ private:
     T* m_object = nullptr;
 };
 
-template <typename T> GObjectPtr<T> adopt_gobject(T* object) { return GObjectPtr<T>::adopt(object); }
-template <typename T> GObjectPtr<T> retain_gobject(T* object) { return GObjectPtr<T>::retain(object); }
+template <typename T> GObjectPtr<T> adopt_gobject(T* object) {
+    return GObjectPtr<T>::adopt(object);
+}
+template <typename T> GObjectPtr<T> retain_gobject(T* object) {
+    return GObjectPtr<T>::retain(object);
+}
 
 // Owned GLib resources the toolkit glue needs besides the core's.
 struct GVariantDeleter {

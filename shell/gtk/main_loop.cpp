@@ -15,8 +15,7 @@ constexpr const char* backend_failure = "Failed to initialize gtk backend!";
 std::mutex process_loop_lock;
 std::weak_ptr<MainLoop> process_loop;
 
-[[noreturn]] void backend_failed(const std::string& reason,
-                                 SourcePlace place = {}) {
+[[noreturn]] void backend_failed(const std::string& reason, SourcePlace place = {}) {
     fatal(std::string(backend_failure) + ": " + reason, place);
 }
 
@@ -29,7 +28,8 @@ std::shared_ptr<MainLoop> MainLoop::create(bool use_application_id, const char* 
     auto loop = std::shared_ptr<MainLoop>(new MainLoop());
     GMainContext* context = g_main_context_default();
     if (!g_main_context_acquire(context))
-        backend_failed("Failed to acquire ownership of main context, already acquired by another thread");
+        backend_failed(
+            "Failed to acquire ownership of main context, already acquired by another thread");
     g_main_context_push_thread_default(context);
 
     // The program name is the toolkit's only argument: command-line options
@@ -45,8 +45,8 @@ std::shared_ptr<MainLoop> MainLoop::create(bool use_application_id, const char* 
         backend_failed("Failed to acquire default main context");
 
     // Without an application id every launch is an independent process.
-    loop->m_application =
-        adopt_gobject(gtk_application_new(use_application_id ? application_id : nullptr, G_APPLICATION_DEFAULT_FLAGS));
+    loop->m_application = adopt_gobject(gtk_application_new(
+        use_application_id ? application_id : nullptr, G_APPLICATION_DEFAULT_FLAGS));
     GErrorSlot error;
     if (!g_application_register(G_APPLICATION(loop->m_application.get()), nullptr, error.out()))
         backend_failed(error ? error.message() : "registration failed");

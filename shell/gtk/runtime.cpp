@@ -3,10 +3,10 @@
 #include "access/families/builtin_families.h"
 #include "access/gtk/request_authorizer.h"
 #include "bridge/channels/channel_family.h"
-#include "bridge/gtk/channel_host.h"
-#include "bridge/gtk/request_transport.h"
 #include "bridge/core/invoke_key.h"
 #include "bridge/core/page_scripts.h"
+#include "bridge/gtk/channel_host.h"
+#include "bridge/gtk/request_transport.h"
 #include "shell/core/fatal.h"
 #include "shell/core/process_start.h"
 
@@ -49,9 +49,11 @@ Status build_application(Application& application, const ProgramDefinition& prog
     application.shared_values().put(queue);
     application.families().add(std::make_shared<ChannelFamily>(queue));
     for (auto& family : application.families().snapshot()) {
-        auto settings = application.context().settings.plugin_settings.find(std::string(family->name()));
-        nlohmann::json entry =
-            settings == application.context().settings.plugin_settings.end() ? nlohmann::json() : settings->second;
+        auto settings =
+            application.context().settings.plugin_settings.find(std::string(family->name()));
+        nlohmann::json entry = settings == application.context().settings.plugin_settings.end()
+                                   ? nlohmann::json()
+                                   : settings->second;
         if (auto status = family->initialize(application, entry); !status)
             return status;
     }
@@ -59,8 +61,8 @@ Status build_application(Application& application, const ProgramDefinition& prog
     application.add_uri_scheme(local_scheme_name, local_asset_handler(application.context()));
     auto policy = application.context().access_policy ? application.context().access_policy
                                                       : std::make_shared<const AccessPolicy>();
-    install_request_transport(application,
-                              std::make_shared<RequestAuthorizer>(application, policy, program.app_command_handler));
+    install_request_transport(application, std::make_shared<RequestAuthorizer>(
+                                               application, policy, program.app_command_handler));
     return {};
 }
 

@@ -22,8 +22,9 @@ bool automation_requested_by_environment() {
     return value && std::strcmp(value, "true") == 0;
 }
 
-std::shared_ptr<WebContextEntry> WebContextStore::select(const std::optional<std::filesystem::path>& data_directory,
-                                                         bool private_browsing, const std::string& webview_label) {
+std::shared_ptr<WebContextEntry>
+WebContextStore::select(const std::optional<std::filesystem::path>& data_directory,
+                        bool private_browsing, const std::string& webview_label) {
     if (private_browsing) {
         auto entry = std::make_shared<WebContextEntry>();
         entry->context = adopt_gobject(webkit_web_context_new_ephemeral());
@@ -47,15 +48,19 @@ std::shared_ptr<WebContextEntry> WebContextStore::select(const std::optional<std
     return entry;
 }
 
-GObjectPtr<WebKitWebContext> WebContextStore::create_persistent(const std::optional<std::filesystem::path>& directory) {
+GObjectPtr<WebKitWebContext>
+WebContextStore::create_persistent(const std::optional<std::filesystem::path>& directory) {
     if (!directory)
         return adopt_gobject(webkit_web_context_new());
-    auto data_manager = adopt_gobject(webkit_website_data_manager_new(
-        "base-data-directory", directory->c_str(), "base-cache-directory", directory->c_str(), nullptr));
-    auto context = adopt_gobject(webkit_web_context_new_with_website_data_manager(data_manager.get()));
+    auto data_manager = adopt_gobject(
+        webkit_website_data_manager_new("base-data-directory", directory->c_str(),
+                                        "base-cache-directory", directory->c_str(), nullptr));
+    auto context =
+        adopt_gobject(webkit_web_context_new_with_website_data_manager(data_manager.get()));
     auto cookies = *directory / "cookies";
-    webkit_cookie_manager_set_persistent_storage(webkit_website_data_manager_get_cookie_manager(data_manager.get()),
-                                                 cookies.c_str(), WEBKIT_COOKIE_PERSISTENT_STORAGE_TEXT);
+    webkit_cookie_manager_set_persistent_storage(
+        webkit_website_data_manager_get_cookie_manager(data_manager.get()), cookies.c_str(),
+        WEBKIT_COOKIE_PERSISTENT_STORAGE_TEXT);
     return context;
 }
 
@@ -64,7 +69,8 @@ void WebContextStore::enable_automation(WebContextEntry& entry) {
     entry.automation_identity = m_automation_identity;
     webkit_web_context_set_automation_allowed(entry.context.get(), TRUE);
     // The entry lives in the store for the rest of the process.
-    g_signal_connect(entry.context.get(), "automation-started", G_CALLBACK(on_automation_started), &entry);
+    g_signal_connect(entry.context.get(), "automation-started", G_CALLBACK(on_automation_started),
+                     &entry);
 }
 
 void WebContextStore::set_automation_view(WebContextEntry& entry, WebKitWebView* view) {
@@ -87,7 +93,8 @@ void WebContextStore::on_automation_started(WebKitWebContext*, WebKitAutomationS
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), data);
 }
 
-WebKitWebView* WebContextStore::on_create_web_view(WebKitAutomationSession*, gpointer entry) noexcept {
+WebKitWebView* WebContextStore::on_create_web_view(WebKitAutomationSession*,
+                                                   gpointer entry) noexcept {
     return static_cast<WebContextEntry*>(entry)->automation_view;
 }
 

@@ -36,20 +36,24 @@ struct WebContextEntry {
 class WebContextStore {
 public:
     explicit WebContextStore(AutomationIdentity automation_identity, bool automation_requested)
-        : m_automation_identity(std::move(automation_identity)), m_automation_requested(automation_requested) {}
+        : m_automation_identity(std::move(automation_identity)),
+          m_automation_requested(automation_requested) {}
 
     // The context for a new web view: an ephemeral one of its own for private
     // browsing, else the shared one of the data directory (made on first use).
-    std::shared_ptr<WebContextEntry> select(const std::optional<std::filesystem::path>& data_directory,
-                                            bool private_browsing, const std::string& webview_label);
+    std::shared_ptr<WebContextEntry>
+    select(const std::optional<std::filesystem::path>& data_directory, bool private_browsing,
+           const std::string& webview_label);
 
     // Marks the web view that automation sessions of this context drive.
     static void set_automation_view(WebContextEntry& entry, WebKitWebView* view);
 
 private:
-    GObjectPtr<WebKitWebContext> create_persistent(const std::optional<std::filesystem::path>& directory);
+    GObjectPtr<WebKitWebContext>
+    create_persistent(const std::optional<std::filesystem::path>& directory);
     void enable_automation(WebContextEntry& entry);
-    static void on_automation_started(WebKitWebContext*, WebKitAutomationSession*, gpointer entry) noexcept;
+    static void on_automation_started(WebKitWebContext*, WebKitAutomationSession*,
+                                      gpointer entry) noexcept;
     static WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer entry) noexcept;
 
     std::mutex m_lock;

@@ -26,11 +26,12 @@ bool offers_uri_list(GtkWidget* widget, GdkDragContext* context) {
 
 } // namespace
 
-WebView::WebView(Application& application, std::string label, std::string window_label, WebKitWebView* view,
-                 std::shared_ptr<WebContextEntry> context, NavigationHandler navigation_handler)
-    : m_application(application), m_label(std::move(label)), m_window_label(std::move(window_label)),
-      m_view(retain_gobject(view)), m_context(std::move(context)),
-      m_navigation_handler(std::move(navigation_handler)) {
+WebView::WebView(Application& application, std::string label, std::string window_label,
+                 WebKitWebView* view, std::shared_ptr<WebContextEntry> context,
+                 NavigationHandler navigation_handler)
+    : m_application(application), m_label(std::move(label)),
+      m_window_label(std::move(window_label)), m_view(retain_gobject(view)),
+      m_context(std::move(context)), m_navigation_handler(std::move(navigation_handler)) {
     g_object_set_data(G_OBJECT(view), webview_data_key, this);
 }
 
@@ -79,18 +80,19 @@ void WebView::evaluate_script(std::string script) {
 void WebView::run_script_now(const std::string& script) {
     if (m_destroyed)
         return;
-    webkit_web_view_evaluate_javascript(m_view.get(), script.data(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(m_view.get(), script.data(),
+                                        static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
 }
 
-gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
-                                   gpointer self) noexcept {
+gboolean WebView::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                   WebKitPolicyDecisionType type, gpointer self) noexcept {
     // New-window actions and response decisions are the engine's.
     if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION)
         return FALSE;
     auto* webview = static_cast<WebView*>(self);
-    WebKitNavigationAction* action =
-        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
     std::string url = uri ? uri : "";
     bool allowed = (!webview->m_navigation_handler || webview->m_navigation_handler(url)) &&
@@ -154,13 +156,16 @@ void WebView::handle_navigation_button(GdkEventButton* event) {
     GdkModifierType state = static_cast<GdkModifierType>(event->state);
 
     MouseNavigationEvent navigation;
-    navigation.phase = press ? MouseNavigationEvent::Phase::press : MouseNavigationEvent::Phase::release;
+    navigation.phase =
+        press ? MouseNavigationEvent::Phase::press : MouseNavigationEvent::Phase::release;
     navigation.toolkit_button = event->button;
     navigation.x = page_coordinate(event->x, zoom, text_only);
     navigation.y = page_coordinate(event->y, zoom, text_only);
-    navigation.buttons = page_buttons(state & GDK_BUTTON1_MASK, state & GDK_BUTTON3_MASK, state & GDK_BUTTON2_MASK,
-                                      m_held_navigation_buttons);
-    navigation.click_count = event->type == GDK_2BUTTON_PRESS ? 2 : event->type == GDK_3BUTTON_PRESS ? 3 : 1;
+    navigation.buttons = page_buttons(state & GDK_BUTTON1_MASK, state & GDK_BUTTON3_MASK,
+                                      state & GDK_BUTTON2_MASK, m_held_navigation_buttons);
+    navigation.click_count = event->type == GDK_2BUTTON_PRESS   ? 2
+                             : event->type == GDK_3BUTTON_PRESS ? 3
+                                                                : 1;
     navigation.ctrl = state & GDK_CONTROL_MASK;
     navigation.meta = state & (GDK_SUPER_MASK | GDK_META_MASK);
     navigation.shift = state & GDK_SHIFT_MASK;
@@ -168,7 +173,8 @@ void WebView::handle_navigation_button(GdkEventButton* event) {
     evaluate_script(mouse_navigation_script(navigation));
 }
 
-void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) noexcept {
+void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
+                                gpointer self) noexcept {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
     GCharPtr text(jsc_value_to_string(value));
     auto* webview = static_cast<WebView*>(self);
@@ -180,8 +186,8 @@ void WebView::report_drag(DragDropEvent event) {
     m_application.emit_window_event(m_window_label, window_events::DragDrop{std::move(event)});
 }
 
-gboolean WebView::on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
-                                 gpointer self) noexcept {
+gboolean WebView::on_drag_motion(GtkWidget* widget, GdkDragContext* context, gint x, gint y,
+                                 guint time, gpointer self) noexcept {
     auto* webview = static_cast<WebView*>(self);
     if (!webview->m_drag.tracking) {
         if (!offers_uri_list(widget, context))
@@ -199,14 +205,15 @@ gboolean WebView::on_drag_motion(GtkWidget* widget, GdkDragContext* context, gin
         webview->m_drag.data_requested = true;
         gtk_drag_get_data(widget, context, gdk_atom_intern_static_string(uri_list_target), time);
     } else if (webview->m_drag.entered) {
-        webview->report_drag({DragDropEvent::Kind::over, {}, static_cast<double>(x), static_cast<double>(y)});
+        webview->report_drag(
+            {DragDropEvent::Kind::over, {}, static_cast<double>(x), static_cast<double>(y)});
     }
     gdk_drag_status(context, GDK_ACTION_COPY, time);
     return TRUE;
 }
 
-gboolean WebView::on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y, guint time,
-                               gpointer self) noexcept {
+gboolean WebView::on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint x, gint y,
+                               guint time, gpointer self) noexcept {
     auto* webview = static_cast<WebView*>(self);
     if (!webview->m_drag.tracking)
         return FALSE;
@@ -222,7 +229,8 @@ gboolean WebView::on_drag_drop(GtkWidget* widget, GdkDragContext* context, gint 
 }
 
 void WebView::on_drag_data_received(GtkWidget* widget, GdkDragContext* context, gint x, gint y,
-                                    GtkSelectionData* selection, guint, guint time, gpointer self) noexcept {
+                                    GtkSelectionData* selection, guint, guint time,
+                                    gpointer self) noexcept {
     auto* webview = static_cast<WebView*>(self);
     if (!webview->m_drag.tracking ||
         gtk_selection_data_get_target(selection) != gdk_atom_intern_static_string(uri_list_target))
@@ -232,17 +240,20 @@ void WebView::on_drag_data_received(GtkWidget* widget, GdkDragContext* context, 
     const guchar* data = gtk_selection_data_get_data_with_length(selection, &length);
     std::vector<std::string> paths;
     if (data && length > 0)
-        for (const auto& uri : parse_uri_list({reinterpret_cast<const char*>(data), static_cast<std::size_t>(length)}))
+        for (const auto& uri : parse_uri_list(
+                 {reinterpret_cast<const char*>(data), static_cast<std::size_t>(length)}))
             paths.push_back(drag_uri_to_path(uri));
     if (webview->m_drag.dropping) {
-        webview->report_drag({DragDropEvent::Kind::drop, std::move(paths), static_cast<double>(x), static_cast<double>(y)});
+        webview->report_drag({DragDropEvent::Kind::drop, std::move(paths), static_cast<double>(x),
+                              static_cast<double>(y)});
         gtk_drag_finish(context, TRUE, FALSE, time);
         webview->m_drag = {};
         return;
     }
     if (!webview->m_drag.entered) {
         webview->m_drag.entered = true;
-        webview->report_drag({DragDropEvent::Kind::enter, std::move(paths), webview->m_drag.x, webview->m_drag.y});
+        webview->report_drag(
+            {DragDropEvent::Kind::enter, std::move(paths), webview->m_drag.x, webview->m_drag.y});
     }
 }
 

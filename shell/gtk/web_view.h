@@ -21,8 +21,9 @@ class Application;
 // queue of script evaluations that wait for the first committed page.
 class WebView : public std::enable_shared_from_this<WebView> {
 public:
-    WebView(Application& application, std::string label, std::string window_label, WebKitWebView* view,
-            std::shared_ptr<WebContextEntry> context, NavigationHandler navigation_handler);
+    WebView(Application& application, std::string label, std::string window_label,
+            WebKitWebView* view, std::shared_ptr<WebContextEntry> context,
+            NavigationHandler navigation_handler);
     ~WebView();
     WebView(const WebView&) = delete;
     WebView& operator=(const WebView&) = delete;
@@ -48,7 +49,7 @@ public:
 
 private:
     struct DragState {
-        bool tracking = false;       // a URI-list drag is over the view
+        bool tracking = false; // a URI-list drag is over the view
         bool data_requested = false;
         bool entered = false;
         bool dropping = false;
@@ -56,17 +57,21 @@ private:
         double x = 0, y = 0;
     };
 
-    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType,
-                                     gpointer self) noexcept;
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision*,
+                                     WebKitPolicyDecisionType, gpointer self) noexcept;
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self) noexcept;
     static void on_close(WebKitWebView*, gpointer self) noexcept;
     static void on_destroy(GtkWidget*, gpointer self) noexcept;
     static gboolean on_button(GtkWidget*, GdkEventButton*, gpointer self) noexcept;
-    static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer self) noexcept;
-    static gboolean on_drag_motion(GtkWidget*, GdkDragContext*, gint x, gint y, guint time, gpointer self) noexcept;
-    static gboolean on_drag_drop(GtkWidget*, GdkDragContext*, gint x, gint y, guint time, gpointer self) noexcept;
-    static void on_drag_data_received(GtkWidget*, GdkDragContext*, gint x, gint y, GtkSelectionData*, guint info,
-                                      guint time, gpointer self) noexcept;
+    static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*,
+                                  gpointer self) noexcept;
+    static gboolean on_drag_motion(GtkWidget*, GdkDragContext*, gint x, gint y, guint time,
+                                   gpointer self) noexcept;
+    static gboolean on_drag_drop(GtkWidget*, GdkDragContext*, gint x, gint y, guint time,
+                                 gpointer self) noexcept;
+    static void on_drag_data_received(GtkWidget*, GdkDragContext*, gint x, gint y,
+                                      GtkSelectionData*, guint info, guint time,
+                                      gpointer self) noexcept;
     static void on_drag_leave(GtkWidget*, GdkDragContext*, guint time, gpointer self) noexcept;
     static gboolean report_drag_leave(gpointer self) noexcept;
 

@@ -62,7 +62,8 @@ gboolean Window::on_configure(GtkWidget* widget, GdkEventConfigure* event, gpoin
     if (width != window->m_last_width || height != window->m_last_height) {
         window->m_last_width = width;
         window->m_last_height = height;
-        window->m_application.emit_window_event(window->m_label, window_events::Resized{width, height});
+        window->m_application.emit_window_event(window->m_label,
+                                                window_events::Resized{width, height});
     }
     if (x != window->m_last_x || y != window->m_last_y) {
         window->m_last_x = x;
@@ -74,7 +75,8 @@ gboolean Window::on_configure(GtkWidget* widget, GdkEventConfigure* event, gpoin
 
 gboolean Window::on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer self) noexcept {
     auto* window = static_cast<Window*>(self);
-    window->m_application.emit_window_event(window->m_label, window_events::Focused{event->in != 0});
+    window->m_application.emit_window_event(window->m_label,
+                                            window_events::Focused{event->in != 0});
     return FALSE;
 }
 
@@ -85,7 +87,8 @@ void Window::on_scale_factor(GObject* object, GParamSpec*, gpointer self) noexce
     int width = 0, height = 0;
     gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
     window->m_application.emit_window_event(
-        window->m_label, window_events::ScaleFactorChanged{static_cast<double>(scale), width * scale, height * scale});
+        window->m_label, window_events::ScaleFactorChanged{static_cast<double>(scale),
+                                                           width * scale, height * scale});
 }
 
 } // namespace veyra

@@ -38,9 +38,9 @@ void set_window_icon(GtkWindow* window, const RgbaImage& image) {
     if (!image.pixels || image.width == 0 || image.height == 0)
         return;
     // The pixels live in the program's static storage for the whole run.
-    auto pixbuf = adopt_gobject(gdk_pixbuf_new_from_data(image.pixels, GDK_COLORSPACE_RGB, TRUE, 8,
-                                                         static_cast<int>(image.width), static_cast<int>(image.height),
-                                                         static_cast<int>(image.width * 4), nullptr, nullptr));
+    auto pixbuf = adopt_gobject(gdk_pixbuf_new_from_data(
+        image.pixels, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
+        static_cast<int>(image.height), static_cast<int>(image.width * 4), nullptr, nullptr));
     gtk_window_set_icon(window, pixbuf.get());
 }
 
@@ -70,7 +70,8 @@ GtkWidget* create_toolkit_window(Application& application, const WindowDefinitio
             geometry.max_height = static_cast<int>(attributes.max_inner_size->second);
             hints |= GDK_HINT_MAX_SIZE;
         }
-        gtk_window_set_geometry_hints(window, nullptr, &geometry, static_cast<GdkWindowHints>(hints));
+        gtk_window_set_geometry_hints(window, nullptr, &geometry,
+                                      static_cast<GdkWindowHints>(hints));
     }
     if (attributes.position)
         gtk_window_move(window, static_cast<int>(attributes.position->first),
@@ -119,7 +120,8 @@ void apply_settings(WebKitWebView* view, const WebViewOptions& options) {
     WebKitSettings* settings = webkit_web_view_get_settings(view);
     webkit_settings_set_enable_webgl(settings, TRUE);
     webkit_settings_set_enable_webaudio(settings, TRUE);
-    webkit_settings_set_enable_back_forward_navigation_gestures(settings, options.back_forward_gestures);
+    webkit_settings_set_enable_back_forward_navigation_gestures(settings,
+                                                                options.back_forward_gestures);
     webkit_settings_set_javascript_can_access_clipboard(settings, options.clipboard_access);
     webkit_settings_set_enable_page_cache(settings, TRUE);
     if (options.user_agent)
@@ -133,9 +135,11 @@ void apply_settings(WebKitWebView* view, const WebViewOptions& options) {
 
 void install_scripts(WebKitUserContentManager* manager, const std::vector<PageScript>& scripts) {
     auto add = [manager](const std::string& source, bool top_frame_only) {
-        WebKitUserScript* script = webkit_user_script_new(
-            source.c_str(), top_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-            WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+        WebKitUserScript* script =
+            webkit_user_script_new(source.c_str(),
+                                   top_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
+                                                  : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
         webkit_user_content_manager_add_script(manager, script);
         webkit_user_script_unref(script);
     };
@@ -146,8 +150,10 @@ void install_scripts(WebKitUserContentManager* manager, const std::vector<PageSc
 
 // The bridge's scripts for one web view, then its own. The settings of this
 // runtime provide no global page-API scripts.
-Result<std::vector<PageScript>> page_scripts_for(Application& application, const std::string& window_label,
-                                                 const std::string& webview_label, const WebViewOptions& options) {
+Result<std::vector<PageScript>> page_scripts_for(Application& application,
+                                                 const std::string& window_label,
+                                                 const std::string& webview_label,
+                                                 const WebViewOptions& options) {
     const SecuritySettings& security = application.context().settings.security;
     std::vector<PageScript> family_scripts = application.families().page_scripts();
     return build_page_scripts({.request_sender = application.request_sender_script(),
@@ -163,7 +169,8 @@ Result<std::vector<PageScript>> page_scripts_for(Application& application, const
                                .zoom_hotkeys = options.zoom_hotkeys});
 }
 
-void load_first_page(WebKitWebView* view, const WebViewOptions& options, const std::optional<std::string>& url) {
+void load_first_page(WebKitWebView* view, const WebViewOptions& options,
+                     const std::optional<std::string>& url) {
     if (url && !options.first_load_headers.empty()) {
         auto request = adopt_gobject(webkit_uri_request_new(url->c_str()));
         SoupMessageHeaders* headers = webkit_uri_request_get_http_headers(request.get());
@@ -180,7 +187,8 @@ void load_first_page(WebKitWebView* view, const WebViewOptions& options, const s
 
 } // namespace
 
-Result<std::shared_ptr<Window>> build_window(Application& application, WindowDefinition definition) {
+Result<std::shared_ptr<Window>> build_window(Application& application,
+                                             WindowDefinition definition) {
     if (auto checked = check_label(application, definition.label); !checked)
         return checked.error();
 
@@ -194,13 +202,15 @@ Result<std::shared_ptr<Window>> build_window(Application& application, WindowDef
     // Local answers name this origin as the one allowed to read them.
     WindowOrigin origin = start_url ? window_origin(*start_url) : WindowOrigin{"null"};
 
-    auto scripts = page_scripts_for(application, definition.label, definition.label, definition.webview);
+    auto scripts =
+        page_scripts_for(application, definition.label, definition.label, definition.webview);
     if (!scripts)
         return scripts.error();
 
     WebViewOptions& options = definition.webview;
     if (!options.data_directory && !options.private_browsing) {
-        auto directory = web_data_directory(application.context().settings.identifier, process_environment());
+        auto directory =
+            web_data_directory(application.context().settings.identifier, process_environment());
         if (directory) {
             if (auto error = ensure_private_directory(*directory))
                 return Error{*error};
@@ -214,26 +224,30 @@ Result<std::shared_ptr<Window>> build_window(Application& application, WindowDef
     GtkWidget* toolkit_window = create_toolkit_window(application, definition, &container);
     if (!toolkit_window)
         return Error{"failed to create window"};
-    auto window = std::make_shared<Window>(application, definition.label, GTK_WINDOW(toolkit_window), container,
-                                           definition.theme);
+    auto window = std::make_shared<Window>(application, definition.label,
+                                           GTK_WINDOW(toolkit_window), container, definition.theme);
     window->connect_signals();
     application.windows().insert(definition.label, window);
 
-    auto context = application.web_contexts().select(options.data_directory, options.private_browsing,
-                                                     definition.label);
+    auto context = application.web_contexts().select(options.data_directory,
+                                                     options.private_browsing, definition.label);
     if (options.proxy_address) {
-        WebKitNetworkProxySettings* proxy = webkit_network_proxy_settings_new(options.proxy_address->c_str(), nullptr);
+        WebKitNetworkProxySettings* proxy =
+            webkit_network_proxy_settings_new(options.proxy_address->c_str(), nullptr);
         webkit_website_data_manager_set_network_proxy_settings(
-            webkit_web_context_get_website_data_manager(context->context.get()), WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
+            webkit_web_context_get_website_data_manager(context->context.get()),
+            WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
         webkit_network_proxy_settings_free(proxy);
     }
 
     auto manager = adopt_gobject(webkit_user_content_manager_new());
     auto policies = adopt_gobject(webkit_website_policies_new_with_policies(
-        "autoplay", options.media_autoplay ? WEBKIT_AUTOPLAY_ALLOW : WEBKIT_AUTOPLAY_DENY, nullptr));
+        "autoplay", options.media_autoplay ? WEBKIT_AUTOPLAY_ALLOW : WEBKIT_AUTOPLAY_DENY,
+        nullptr));
     auto* created = static_cast<WebKitWebView*>(g_object_new(
-        WEBKIT_TYPE_WEB_VIEW, "web-context", context->context.get(), "user-content-manager", manager.get(),
-        "is-controlled-by-automation", context->automation ? TRUE : FALSE, "website-policies", policies.get(), nullptr));
+        WEBKIT_TYPE_WEB_VIEW, "web-context", context->context.get(), "user-content-manager",
+        manager.get(), "is-controlled-by-automation", context->automation ? TRUE : FALSE,
+        "website-policies", policies.get(), nullptr));
     if (!created) {
         window->close();
         return Error{"failed to create webview: the web engine made no view"};
@@ -250,12 +264,13 @@ Result<std::shared_ptr<Window>> build_window(Application& application, WindowDef
     }
     apply_settings(web_view, options);
 
-    auto webview = std::make_shared<WebView>(application, definition.label, definition.label, web_view, context,
-                                             definition.navigation_handler);
+    auto webview = std::make_shared<WebView>(application, definition.label, definition.label,
+                                             web_view, context, definition.navigation_handler);
     webview->set_window_origin(std::move(origin));
     webview->connect_signals(options.drag_drop_handling, options.focus);
     if (!webkit_user_content_manager_register_script_message_handler(manager.get(), "ipc"))
-        return Error{"failed to create webview: the message handler \"ipc\" could not be registered"};
+        return Error{
+            "failed to create webview: the message handler \"ipc\" could not be registered"};
     WebContextStore::set_automation_view(*context, web_view);
 
     gtk_box_pack_start(GTK_BOX(container), GTK_WIDGET(web_view), TRUE, TRUE, 0);
@@ -284,8 +299,8 @@ WindowDefinition definition_from_config(const WindowConfig& config) {
     WindowDefinition definition;
     definition.label = config.label;
     bool absolute = config.url.find("://") != std::string::npos;
-    definition.address =
-        StartAddress{absolute ? StartAddress::Kind::external : StartAddress::Kind::internal, config.url};
+    definition.address = StartAddress{
+        absolute ? StartAddress::Kind::external : StartAddress::Kind::internal, config.url};
     definition.window = config.attributes;
     return definition;
 }

@@ -19,7 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto message = std::get<PageMessage>(parsed);
     bool blocked = message.custom_protocol_blocked;
     auto request = request_from_message(std::move(message), "https://lumo.quendal.de/");
-    std::string payload = std::get<nlohmann::json>(request.body).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string payload = std::get<nlohmann::json>(request.body)
+                              .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     script_answer(Outcome::ok(JsonText{payload}), request.callback, request.error, !blocked);
     script_answer(Outcome::failure(request.cmd), request.callback, request.error, !blocked);
     return 0;

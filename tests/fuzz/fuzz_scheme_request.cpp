@@ -12,10 +12,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view input(reinterpret_cast<const char*>(data), size);
     auto uri_end = input.find('\0');
     std::string_view uri = input.substr(0, uri_end);
-    std::string_view rest = uri_end == std::string_view::npos ? std::string_view{} : input.substr(uri_end + 1);
+    std::string_view rest =
+        uri_end == std::string_view::npos ? std::string_view{} : input.substr(uri_end + 1);
     auto headers_end = rest.find('\0');
     std::string_view header_text = rest.substr(0, headers_end);
-    std::string_view body = headers_end == std::string_view::npos ? std::string_view{} : rest.substr(headers_end + 1);
+    std::string_view body =
+        headers_end == std::string_view::npos ? std::string_view{} : rest.substr(headers_end + 1);
 
     HeaderList headers;
     while (!header_text.empty()) {
@@ -23,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         auto line = header_text.substr(0, line_end);
         auto colon = line.find(':');
         if (colon != std::string_view::npos)
-            headers.emplace_back(std::string(line.substr(0, colon)), std::string(line.substr(colon + 1)));
-        header_text = line_end == std::string_view::npos ? std::string_view{} : header_text.substr(line_end + 1);
+            headers.emplace_back(std::string(line.substr(0, colon)),
+                                 std::string(line.substr(colon + 1)));
+        header_text = line_end == std::string_view::npos ? std::string_view{}
+                                                         : header_text.substr(line_end + 1);
     }
     answer_for_method(uri.substr(0, 8));
     auto parsed = parse_scheme_request(uri, std::move(headers), Bytes(body.begin(), body.end()));

@@ -12,8 +12,8 @@
 #include "shell/core/process_start.h"
 #include "shell/core/start_address.h"
 #include "shell/gtk/runtime.h"
-#include "shell/gtk/window_builder.h"
 #include "shell/gtk/web_view.h"
+#include "shell/gtk/window_builder.h"
 #include "src/lib.h"
 #include "tests/host/bench_scheme.h"
 #include "tests/host/test_family.h"
@@ -46,10 +46,12 @@ veyra::Context make_test_context() {
     veyra::AccessPolicy policy = *context.access_policy;
     auto local_pages = veyra::GrantContext{veyra::GrantContext::Kind::local, "", nullptr};
     const char* remote_source = "http://127.0.0.1:*/*";
-    auto remote_pages = veyra::GrantContext{veyra::GrantContext::Kind::remote, remote_source,
-                                            std::make_shared<veyra::UrlPattern>(*veyra::UrlPattern::compile(remote_source))};
+    auto remote_pages = veyra::GrantContext{
+        veyra::GrantContext::Kind::remote, remote_source,
+        std::make_shared<veyra::UrlPattern>(*veyra::UrlPattern::compile(remote_source))};
     for (const auto& command : quendal_test::test_command_texts())
-        policy.allowed[command] = {{local_pages, {}, {"*"}, std::nullopt}, {remote_pages, {}, {"*"}, std::nullopt}};
+        policy.allowed[command] = {{local_pages, {}, {"*"}, std::nullopt},
+                                   {remote_pages, {}, {"*"}, std::nullopt}};
     context.access_policy = std::make_shared<const veyra::AccessPolicy>(std::move(policy));
     return context;
 }

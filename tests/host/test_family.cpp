@@ -54,13 +54,16 @@ Handled TestFamily::handle(Invocation& invocation) {
     if (command == "echo") {
         invocation.responder.respond(Outcome::ok(echo_body(invocation.request.body)));
     } else if (command == "echo_async") {
-        std::thread([responder = std::move(invocation.responder), body = echo_body(invocation.request.body)]() mutable {
+        std::thread([responder = std::move(invocation.responder),
+                     body = echo_body(invocation.request.body)]() mutable {
             responder.respond(Outcome::ok(std::move(body)));
         }).detach();
     } else if (command == "json") {
-        invocation.responder.respond(Outcome::ok(JsonText{json_object_of_size(size_argument(payload(invocation)))}));
+        invocation.responder.respond(
+            Outcome::ok(JsonText{json_object_of_size(size_argument(payload(invocation)))}));
     } else if (command == "raw") {
-        invocation.responder.respond(Outcome::ok(counting_bytes(size_argument(payload(invocation)))));
+        invocation.responder.respond(
+            Outcome::ok(counting_bytes(size_argument(payload(invocation)))));
     } else if (command == "stream") {
         const auto& arguments = payload(invocation);
         auto reference = arguments.find("channel");
@@ -78,7 +81,8 @@ Handled TestFamily::handle(Invocation& invocation) {
             return Handled::yes;
         }
         {
-            PageChannel channel(std::move(host), std::get<std::uint32_t>(id), PageChannel::Kind::page);
+            PageChannel channel(std::move(host), std::get<std::uint32_t>(id),
+                                PageChannel::Kind::page);
             if (auto sizes = arguments.find("sizes"); sizes != arguments.end() && sizes->is_array())
                 for (const auto& size : *sizes) {
                     std::size_t n = size.is_number_unsigned() ? size.get<std::size_t>() : 0;
@@ -90,9 +94,10 @@ Handled TestFamily::handle(Invocation& invocation) {
         } // the end notice goes out here
         invocation.responder.respond(Outcome::ok_json(nullptr));
     } else if (command == "fail") {
-        invocation.responder.respond(Outcome::failure(std::get_if<nlohmann::json>(&invocation.request.body)
-                                                          ? std::get<nlohmann::json>(invocation.request.body)
-                                                          : nlohmann::json("raw failure")));
+        invocation.responder.respond(
+            Outcome::failure(std::get_if<nlohmann::json>(&invocation.request.body)
+                                 ? std::get<nlohmann::json>(invocation.request.body)
+                                 : nlohmann::json("raw failure")));
     } else {
         return Handled::no;
     }

@@ -20,9 +20,11 @@ namespace quendal_test {
 //   fail        a failure whose value is the payload
 class TestFamily : public veyra::CommandFamily {
 public:
-    using ChannelHostFactory = std::function<std::shared_ptr<veyra::ChannelHost>(const std::string& webview_label)>;
+    using ChannelHostFactory =
+        std::function<std::shared_ptr<veyra::ChannelHost>(const std::string& webview_label)>;
 
-    explicit TestFamily(ChannelHostFactory channel_hosts) : m_channel_hosts(std::move(channel_hosts)) {}
+    explicit TestFamily(ChannelHostFactory channel_hosts)
+        : m_channel_hosts(std::move(channel_hosts)) {}
 
     std::string_view name() const override { return "test"; }
     veyra::Handled handle(veyra::Invocation& invocation) override;

@@ -18,13 +18,18 @@ RequestOrigin classify(std::string_view url, std::vector<std::string> custom = {
 }
 
 CommandGrant local_grant(std::vector<std::string> webviews, std::vector<std::string> windows = {}) {
-    return {{GrantContext::Kind::local, "", nullptr}, std::move(windows), std::move(webviews), std::nullopt};
+    return {{GrantContext::Kind::local, "", nullptr},
+            std::move(windows),
+            std::move(webviews),
+            std::nullopt};
 }
 
 CommandGrant remote_grant(const std::string& pattern, std::vector<std::string> webviews) {
     auto compiled = UrlPattern::compile(pattern);
     EXPECT_TRUE(compiled) << pattern;
-    return {{GrantContext::Kind::remote, pattern, std::make_shared<UrlPattern>(*compiled)}, {}, std::move(webviews),
+    return {{GrantContext::Kind::remote, pattern, std::make_shared<UrlPattern>(*compiled)},
+            {},
+            std::move(webviews),
             std::nullopt};
 }
 
@@ -44,7 +49,8 @@ public:
     bool is_custom_scheme(std::string_view scheme) override { return scheme == "ipc"; }
     std::string window_label_of(const std::string&) override { return "main"; }
     Handled handle_app_command(Invocation&) override { return Handled::no; }
-    std::optional<Handled> dispatch_to_family(std::string_view family, Invocation& invocation) override {
+    std::optional<Handled> dispatch_to_family(std::string_view family,
+                                              Invocation& invocation) override {
         if (std::find(families.begin(), families.end(), family) == families.end())
             return std::nullopt;
         dispatched.push_back(std::string(family) + "/" + invocation.command_name);
@@ -63,9 +69,9 @@ public:
         request.invocation_key = with_key.empty() ? key : with_key;
         std::string answer = "<none>";
         authorize_request(*this, "main", std::move(request), Responder([&](Outcome outcome) {
-                              answer = outcome.success ? std::get<JsonText>(outcome.body).text
-                                                       : outcome.failure_value.get<std::string>();
-                          }));
+            answer = outcome.success ? std::get<JsonText>(outcome.body).text
+                                     : outcome.failure_value.get<std::string>();
+        }));
         return answer;
     }
 };
@@ -80,21 +86,24 @@ TEST(Authorization, ClassifiesOrigins) {
         const char* url;
         RequestOrigin::Kind expected;
     };
-    for (auto [url, expected] : {Case{"veyra://localhost/", RequestOrigin::Kind::local},
-                                 Case{"veyra://localhost/index.html?x", RequestOrigin::Kind::local},
-                                 Case{"VEYRA://LOCALHOST/", RequestOrigin::Kind::local},
-                                 Case{"veyra://127.0.0.1/", RequestOrigin::Kind::remote},
-                                 Case{"veyra://localhost:8080/", RequestOrigin::Kind::local}, // the port plays no part
-                                 Case{"veyra://other/", RequestOrigin::Kind::remote},
-                                 Case{"https://lumo.quendal.de/", RequestOrigin::Kind::remote},
-                                 Case{"http://localhost/", RequestOrigin::Kind::remote},
-                                 Case{"ipc://localhost/", RequestOrigin::Kind::local},
-                                 Case{"not a url", RequestOrigin::Kind::remote}})
+    for (auto [url, expected] :
+         {Case{"veyra://localhost/", RequestOrigin::Kind::local},
+          Case{"veyra://localhost/index.html?x", RequestOrigin::Kind::local},
+          Case{"VEYRA://LOCALHOST/", RequestOrigin::Kind::local},
+          Case{"veyra://127.0.0.1/", RequestOrigin::Kind::remote},
+          Case{"veyra://localhost:8080/", RequestOrigin::Kind::local}, // the port plays no part
+          Case{"veyra://other/", RequestOrigin::Kind::remote},
+          Case{"https://lumo.quendal.de/", RequestOrigin::Kind::remote},
+          Case{"http://localhost/", RequestOrigin::Kind::remote},
+          Case{"ipc://localhost/", RequestOrigin::Kind::local},
+          Case{"not a url", RequestOrigin::Kind::remote}})
         EXPECT_EQ(classify(url, {"ipc"}).kind, expected) << url;
     // A frontend given as a URL makes its own origin local.
     FrontendLocation served{FrontendLocation::Kind::url, "http://127.0.0.1:1430/"};
-    EXPECT_EQ(classify_origin("http://127.0.0.1:1430/app", served, {}).kind, RequestOrigin::Kind::local);
-    EXPECT_EQ(classify_origin("http://127.0.0.1:1431/app", served, {}).kind, RequestOrigin::Kind::remote);
+    EXPECT_EQ(classify_origin("http://127.0.0.1:1430/app", served, {}).kind,
+              RequestOrigin::Kind::local);
+    EXPECT_EQ(classify_origin("http://127.0.0.1:1431/app", served, {}).kind,
+              RequestOrigin::Kind::remote);
 }
 
 TEST(Authorization, SplitsCommandTexts) {
@@ -108,7 +117,8 @@ TEST(Authorization, SplitsCommandTexts) {
          {Case{"plugin:window|start_dragging", true, "window", "start_dragging"},
           Case{"plugin:", true, "", ""}, Case{"plugin:event", true, "event", ""},
           Case{"plugin:a|b|c", true, "a", "b"}, Case{"plugin", false, "", "plugin"},
-          Case{"Plugin:event|listen", false, "", "Plugin:event|listen"}, Case{"greet", false, "", "greet"}}) {
+          Case{"Plugin:event|listen", false, "", "Plugin:event|listen"},
+          Case{"greet", false, "", "greet"}}) {
         auto split = split_command(cmd);
         EXPECT_EQ(split.family_command, family) << cmd;
         EXPECT_EQ(split.family_name, family_name) << cmd;
@@ -118,11 +128,13 @@ TEST(Authorization, SplitsCommandTexts) {
 
 TEST(Authorization, BuiltInPolicyRefusesEveryFamilyCommand) {
     FakeHost host;
-    for (const char* cmd : {"plugin:event|listen", "plugin:window|start_dragging", "plugin:window|internal_toggle_maximize",
-                            "plugin:webview|set_webview_zoom", "plugin:", "plugin:event", "plugin:tray|new",
-                            "plugin:__VEYRA_CHANNEL__|fetch|x"})
+    for (const char* cmd :
+         {"plugin:event|listen", "plugin:window|start_dragging",
+          "plugin:window|internal_toggle_maximize", "plugin:webview|set_webview_zoom",
+          "plugin:", "plugin:event", "plugin:tray|new", "plugin:__VEYRA_CHANNEL__|fetch|x"})
         for (const char* page : {remote_page, local_page})
-            EXPECT_EQ(host.answer(cmd, page), std::string("Command ") + cmd + " not allowed by ACL") << cmd << page;
+            EXPECT_EQ(host.answer(cmd, page), std::string("Command ") + cmd + " not allowed by ACL")
+                << cmd << page;
     EXPECT_TRUE(host.dispatched.empty());
 }
 
@@ -148,28 +160,35 @@ TEST(Authorization, WrongKeyIsDroppedAndReportedWithoutTheKey) {
     EXPECT_EQ(host.warnings[0].find(host.key), std::string::npos);
     EXPECT_EQ(host.warnings[0].rfind("__VEYRA_INVOKE_KEY__ expected ", 0), 0u);
     EXPECT_NE(host.warnings[0].find("but received wrong\\x0akey\\x01\\xff"), std::string::npos);
-    EXPECT_EQ(key_mismatch_line(std::string(500, 'a')).size(), key_mismatch_line("").size() + 64 + 3);
+    EXPECT_EQ(key_mismatch_line(std::string(500, 'a')).size(),
+              key_mismatch_line("").size() + 64 + 3);
     EXPECT_EQ(host.answer("x", remote_page, host.key.substr(0, 19)), "<none>"); // shorter key
 }
 
 TEST(Authorization, GrantsAreMatchedByContextAndLabels) {
     FakeHost host;
     host.families.push_back("test");
-    host.access_policy.allowed["plugin:test|echo"] = {local_grant({"main"}),
-                                                      remote_grant("http://127.0.0.1:*/*", {"ma?n"})};
+    host.access_policy.allowed["plugin:test|echo"] = {
+        local_grant({"main"}), remote_grant("http://127.0.0.1:*/*", {"ma?n"})};
     host.access_policy.allowed["plugin:test|windowed"] = {local_grant({"other"}, {"m*"})};
     host.access_policy.allowed["plugin:test|elsewhere"] = {local_grant({"other"}, {"x"})};
     host.access_policy.allowed["plugin:test|denied"] = {local_grant({"*"})};
     host.access_policy.denied["plugin:test|denied"] = {local_grant({"nobody"})};
 
-    EXPECT_EQ(host.answer("plugin:test|echo", local_page), "Command echo not found"); // passed, not handled
-    EXPECT_EQ(host.answer("plugin:test|echo", "http://127.0.0.1:8000/page"), "Command echo not found");
-    EXPECT_EQ(host.answer("plugin:test|echo", "http://localhost:8000/page"), "Command plugin:test|echo not allowed by ACL");
+    EXPECT_EQ(host.answer("plugin:test|echo", local_page),
+              "Command echo not found"); // passed, not handled
+    EXPECT_EQ(host.answer("plugin:test|echo", "http://127.0.0.1:8000/page"),
+              "Command echo not found");
+    EXPECT_EQ(host.answer("plugin:test|echo", "http://localhost:8000/page"),
+              "Command plugin:test|echo not allowed by ACL");
     EXPECT_EQ(host.answer("plugin:test|windowed", local_page), "Command windowed not found");
-    EXPECT_EQ(host.answer("plugin:test|elsewhere", local_page), "Command plugin:test|elsewhere not allowed by ACL");
+    EXPECT_EQ(host.answer("plugin:test|elsewhere", local_page),
+              "Command plugin:test|elsewhere not allowed by ACL");
     // A denial wins whatever its labels.
-    EXPECT_EQ(host.answer("plugin:test|denied", local_page), "Command plugin:test|denied not allowed by ACL");
-    EXPECT_EQ(host.answer("plugin:nothing|x", local_page), "Command plugin:nothing|x not allowed by ACL");
+    EXPECT_EQ(host.answer("plugin:test|denied", local_page),
+              "Command plugin:test|denied not allowed by ACL");
+    EXPECT_EQ(host.answer("plugin:nothing|x", local_page),
+              "Command plugin:nothing|x not allowed by ACL");
     host.access_policy.allowed["plugin:nothing|x"] = {local_grant({"*"})};
     EXPECT_EQ(host.answer("plugin:nothing|x", local_page), "plugin nothing not found");
 }
@@ -181,11 +200,12 @@ TEST(Glob, MatchesWholeLabels) {
         bool expected;
     };
     for (auto [pattern, label, expected] :
-         {Case{"main", "main", true}, Case{"main", "Main", false}, Case{"m*", "main", true}, Case{"*", "", true},
-          Case{"*", "a/b", true}, Case{"m?in", "main", true}, Case{"m?in", "mian", false}, Case{"ma", "main", false},
-          Case{"[mn]ain", "nain", true}, Case{"[!m]ain", "main", false}, Case{"[!m]ain", "rain", true},
-          Case{"w[0-9]", "w5", true}, Case{"w[0-9]", "wx", false}, Case{"*-*-x", "a-b-c-x", true},
-          Case{"[", "[", true}, Case{"a\\*", "a*", true}, Case{"a\\*", "ab", false}, Case{"é?", "éé", true}})
+         {Case{"main", "main", true}, Case{"main", "Main", false}, Case{"m*", "main", true},
+          Case{"*", "", true}, Case{"*", "a/b", true}, Case{"m?in", "main", true},
+          Case{"m?in", "mian", false}, Case{"ma", "main", false}, Case{"[mn]ain", "nain", true},
+          Case{"[!m]ain", "main", false}, Case{"[!m]ain", "rain", true}, Case{"w[0-9]", "w5", true},
+          Case{"w[0-9]", "wx", false}, Case{"*-*-x", "a-b-c-x", true}, Case{"[", "[", true},
+          Case{"a\\*", "a*", true}, Case{"a\\*", "ab", false}, Case{"é?", "éé", true}})
         EXPECT_EQ(glob_match(pattern, label), expected) << pattern << " ~ " << label;
 }
 
@@ -245,8 +265,9 @@ TEST(PermissionSet, BuiltInCatalogs) {
                 EXPECT_TRUE(catalog.entries.count(member)) << key << " " << member;
             }
     }
-    EXPECT_EQ(keys, (std::vector<std::string>{"core", "core:app", "core:event", "core:image", "core:menu", "core:path",
-                                              "core:resources", "core:tray", "core:webview", "core:window"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"core", "core:app", "core:event", "core:image",
+                                              "core:menu", "core:path", "core:resources",
+                                              "core:tray", "core:webview", "core:window"}));
     EXPECT_EQ(entries, 330u);
     EXPECT_TRUE(policy.catalogs["core"].entries.empty());
     EXPECT_EQ(policy.catalogs["core"].default_bundle->members.back(), "core:tray:default");
@@ -260,5 +281,6 @@ TEST(PermissionSet, BuiltInCatalogs) {
     const auto& deny = policy.catalogs["core:event"].entries.at("deny-emit-to");
     EXPECT_EQ(deny.deny_commands, std::vector<std::string>{"emit_to"});
     EXPECT_EQ(policy.catalogs["core:event"].default_bundle->members,
-              (std::vector<std::string>{"allow-listen", "allow-unlisten", "allow-emit", "allow-emit-to"}));
+              (std::vector<std::string>{"allow-listen", "allow-unlisten", "allow-emit",
+                                        "allow-emit-to"}));
 }

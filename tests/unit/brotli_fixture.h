@@ -36,7 +36,7 @@ inline std::string text_of(const std::vector<std::uint8_t>& bytes) {
 
 // Owns the streams that the table's entries point into.
 class AssetFixture {
-  public:
+public:
     AssetFixture& add(std::string key, std::string_view content) {
         return add_stream(std::move(key), brotli_compress(content));
     }
@@ -47,7 +47,7 @@ class AssetFixture {
     }
     AssetTable table() const { return AssetTable(m_entries); }
 
-  private:
+private:
     std::deque<std::vector<std::uint8_t>> m_streams; // a deque keeps their addresses
     std::vector<AssetEntry> m_entries;
 };

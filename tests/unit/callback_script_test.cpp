@@ -28,19 +28,22 @@ public:
 TEST(CallbackScript, LongObjectsGoThroughJsonParse) {
     auto at_limit = json_object_of_size(10240);
     auto over = json_object_of_size(10241);
-    EXPECT_EQ(callback_script_for_json(5, 6, at_limit), "window.__VEYRA_INTERNALS__.runCallback(5, " + at_limit + ")");
+    EXPECT_EQ(callback_script_for_json(5, 6, at_limit),
+              "window.__VEYRA_INTERNALS__.runCallback(5, " + at_limit + ")");
     EXPECT_EQ(callback_script_for_json(5, 6, over),
               "window.__VEYRA_INTERNALS__.runCallback(5, JSON.parse('" + over + "'))");
     // Long strings are not wrapped; quotes and backslashes are escaped when wrapped.
     std::string long_string = "\"" + std::string(20000, 'y') + "\"";
     EXPECT_EQ(json_answer_expression(long_string), long_string);
     std::string tricky = "[\"it's\",\"a\\\\b\"," + std::string(10240, ' ') + "1]";
-    EXPECT_EQ(json_answer_expression(tricky).substr(0, 30), "JSON.parse('[\"it\\'s\",\"a\\\\\\\\b\",");
+    EXPECT_EQ(json_answer_expression(tricky).substr(0, 30),
+              "JSON.parse('[\"it\\'s\",\"a\\\\\\\\b\",");
 }
 
 TEST(CallbackScript, InvalidJsonBecomesAJsonError) {
     auto script = callback_script_for_json(5, 6, "{oops");
-    EXPECT_EQ(script.rfind("window.__VEYRA_INTERNALS__.runCallback(6, \"JSON error: ", 0), 0u) << script;
+    EXPECT_EQ(script.rfind("window.__VEYRA_INTERNALS__.runCallback(6, \"JSON error: ", 0), 0u)
+        << script;
 }
 
 TEST(CallbackScript, ScriptResponderChoosesScriptOrChannel) {
@@ -59,10 +62,13 @@ TEST(CallbackScript, ScriptResponderChoosesScriptOrChannel) {
 TEST(Channels, ParseReferences) {
     EXPECT_EQ(std::get<std::uint32_t>(parse_channel_reference("__CHANNEL__:12")), 12u);
     EXPECT_EQ(std::get<std::uint32_t>(parse_channel_reference("__CHANNEL__:+12")), 12u);
-    for (const char* text : {"__CHANNEL__:", "__CHANNEL__:-5", "__CHANNEL__:+", "__CHANNEL__:4294967296"})
-        EXPECT_EQ(std::get<std::string>(parse_channel_reference(text)), "invalid channel ID") << text;
+    for (const char* text :
+         {"__CHANNEL__:", "__CHANNEL__:-5", "__CHANNEL__:+", "__CHANNEL__:4294967296"})
+        EXPECT_EQ(std::get<std::string>(parse_channel_reference(text)), "invalid channel ID")
+            << text;
     for (const char* text : {"CHANNEL__:1", "", "__channel__:1"})
-        EXPECT_EQ(std::get<std::string>(parse_channel_reference(text)), "invalid channel string") << text;
+        EXPECT_EQ(std::get<std::string>(parse_channel_reference(text)), "invalid channel string")
+            << text;
 }
 
 TEST(Channels, AnswerChannelThresholds) {
@@ -75,11 +81,16 @@ TEST(Channels, AnswerChannelThresholds) {
         channel.send(Bytes(1024, 1));
     }
     ASSERT_EQ(host->scripts.size(), 4u); // no end notice on an answer channel
-    EXPECT_EQ(host->scripts[0], "window.__VEYRA_INTERNALS__.runCallback(7, " + json_object_of_size(8191) + ")");
-    EXPECT_EQ(host->scripts[1], "window.__VEYRA_INTERNALS__.invoke('plugin:__VEYRA_CHANNEL__|fetch', null, { headers: "
-                                "{ 'Veyra-Channel-Id': '0' } }).then((response) => "
-                                "window.__VEYRA_INTERNALS__.runCallback(7, response)).catch(console.error)");
-    EXPECT_EQ(host->scripts[2].rfind("window.__VEYRA_INTERNALS__.runCallback(7, new Uint8Array([1,1,", 0), 0u);
+    EXPECT_EQ(host->scripts[0],
+              "window.__VEYRA_INTERNALS__.runCallback(7, " + json_object_of_size(8191) + ")");
+    EXPECT_EQ(
+        host->scripts[1],
+        "window.__VEYRA_INTERNALS__.invoke('plugin:__VEYRA_CHANNEL__|fetch', null, { headers: "
+        "{ 'Veyra-Channel-Id': '0' } }).then((response) => "
+        "window.__VEYRA_INTERNALS__.runCallback(7, response)).catch(console.error)");
+    EXPECT_EQ(
+        host->scripts[2].rfind("window.__VEYRA_INTERNALS__.runCallback(7, new Uint8Array([1,1,", 0),
+        0u);
     EXPECT_NE(host->scripts[3].find("'Veyra-Channel-Id': '1'"), std::string::npos);
     EXPECT_EQ(host->queued.size(), 2u);
 }
@@ -96,11 +107,14 @@ TEST(Channels, PageChannelIndexesAndEndNotice) {
         EXPECT_EQ(host->scripts.size(), 3u); // still held
     }
     ASSERT_EQ(host->scripts.size(), 4u);
-    EXPECT_EQ(host->scripts[0], "window.__VEYRA_INTERNALS__.runCallback(3, { message: 1, index: 0 })");
-    EXPECT_EQ(host->scripts[1],
-              "window.__VEYRA_INTERNALS__.runCallback(3, { message: new Uint8Array([5]).buffer, index: 1 })");
-    EXPECT_NE(host->scripts[2].find("runCallback(3, { message: response, index: 2 })"), std::string::npos);
-    EXPECT_EQ(host->scripts[3], "window.__VEYRA_INTERNALS__.runCallback(3, { end: true, index: 3 })");
+    EXPECT_EQ(host->scripts[0],
+              "window.__VEYRA_INTERNALS__.runCallback(3, { message: 1, index: 0 })");
+    EXPECT_EQ(host->scripts[1], "window.__VEYRA_INTERNALS__.runCallback(3, { message: new "
+                                "Uint8Array([5]).buffer, index: 1 })");
+    EXPECT_NE(host->scripts[2].find("runCallback(3, { message: response, index: 2 })"),
+              std::string::npos);
+    EXPECT_EQ(host->scripts[3],
+              "window.__VEYRA_INTERNALS__.runCallback(3, { end: true, index: 3 })");
 }
 
 TEST(Channels, QueueReusesNoLiveIdentifier) {

@@ -27,8 +27,10 @@ TEST(DataDirectory, ResolvesTheDataHome) {
     };
     for (const auto& [environment, expected] : {
              Case{{{"XDG_DATA_HOME", "/data"}, {"HOME", "/home/u"}}, "/data/de.quendal.lumo"},
-             Case{{{"XDG_DATA_HOME", "relative/data"}, {"HOME", "/home/u"}}, "/home/u/.local/share/de.quendal.lumo"},
-             Case{{{"XDG_DATA_HOME", ""}, {"HOME", "/home/u"}}, "/home/u/.local/share/de.quendal.lumo"},
+             Case{{{"XDG_DATA_HOME", "relative/data"}, {"HOME", "/home/u"}},
+                  "/home/u/.local/share/de.quendal.lumo"},
+             Case{{{"XDG_DATA_HOME", ""}, {"HOME", "/home/u"}},
+                  "/home/u/.local/share/de.quendal.lumo"},
              Case{{{"HOME", "/home/u"}}, "/home/u/.local/share/de.quendal.lumo"},
          }) {
         auto directory = web_data_directory("de.quendal.lumo", fake_environment(environment));
@@ -44,7 +46,8 @@ TEST(DataDirectory, FallsBackToThePasswordDatabaseWithoutHome) {
 }
 
 TEST(DataDirectory, CreatesMissingParentsPrivately) {
-    auto base = std::filesystem::temp_directory_path() / ("quendal-dir-test-" + std::to_string(getpid()));
+    auto base =
+        std::filesystem::temp_directory_path() / ("quendal-dir-test-" + std::to_string(getpid()));
     std::filesystem::remove_all(base);
     auto target = base / "a" / "b";
     EXPECT_FALSE(ensure_private_directory(target));
@@ -56,8 +59,12 @@ TEST(DataDirectory, CreatesMissingParentsPrivately) {
 }
 
 TEST(DataDirectory, ReportsWhatCannotBeCreated) {
-    auto base = std::filesystem::temp_directory_path() / ("quendal-file-test-" + std::to_string(getpid()));
-    { FILE* file = std::fopen(base.c_str(), "w"); std::fclose(file); }
+    auto base =
+        std::filesystem::temp_directory_path() / ("quendal-file-test-" + std::to_string(getpid()));
+    {
+        FILE* file = std::fopen(base.c_str(), "w");
+        std::fclose(file);
+    }
     auto error = ensure_private_directory(base / "child");
     ASSERT_TRUE(error);
     EXPECT_NE(error->find("os error"), std::string::npos);

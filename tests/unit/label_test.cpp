@@ -5,7 +5,8 @@
 using veyra::is_valid_label;
 
 TEST(Label, AcceptsAlphanumericsAndTheFourMarks) {
-    for (const char* label : {"main", "a-b", "a/b", "a:b", "a_b", "Main2", "", "fenêtre", "窗口", "١٢"})
+    for (const char* label :
+         {"main", "a-b", "a/b", "a:b", "a_b", "Main2", "", "fenêtre", "窗口", "١٢"})
         EXPECT_TRUE(is_valid_label(label)) << label;
 }
 

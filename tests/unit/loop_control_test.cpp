@@ -10,8 +10,9 @@ TEST(LoopControl, ExitDecisions) {
         bool vetoed;
         std::optional<std::int32_t> expected;
     };
-    for (auto [code, vetoed, expected] : {Case{std::nullopt, false, 0}, Case{7, false, 7}, Case{-3, false, -3},
-                                          Case{std::nullopt, true, std::nullopt}, Case{7, true, std::nullopt}}) {
+    for (auto [code, vetoed, expected] :
+         {Case{std::nullopt, false, 0}, Case{7, false, 7}, Case{-3, false, -3},
+          Case{std::nullopt, true, std::nullopt}, Case{7, true, std::nullopt}}) {
         LoopControl control;
         control.exit_request_answered(code, vetoed);
         EXPECT_EQ(control.exit_code(), expected);

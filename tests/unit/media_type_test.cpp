@@ -12,6 +12,7 @@ TEST(MediaType, ParsesAndCompares) {
     ASSERT_TRUE(with_charset);
     EXPECT_FALSE(with_charset->is("application/json"));
     EXPECT_EQ(with_charset->parameters[0].second, "utf-8");
-    for (const char* bad : {"", "json", "application/", "/json", "a/b;", "a/b; c", "a/b; c=\"x", "a b/c", "a/b x"})
+    for (const char* bad :
+         {"", "json", "application/", "/json", "a/b;", "a/b; c", "a/b; c=\"x", "a b/c", "a/b x"})
         EXPECT_FALSE(parse_media_type(bad)) << bad;
 }

@@ -30,7 +30,8 @@ TEST(PageMessage, ParsesACompleteMessage) {
 }
 
 TEST(PageMessage, OptionsAreOptional) {
-    auto parsed = parse_page_message(R"({"cmd":"c","callback":1,"error":2,"payload":null,"__VEYRA_INVOKE_KEY__":"k"})");
+    auto parsed = parse_page_message(
+        R"({"cmd":"c","callback":1,"error":2,"payload":null,"__VEYRA_INVOKE_KEY__":"k"})");
     ASSERT_TRUE(std::holds_alternative<PageMessage>(parsed));
     EXPECT_FALSE(std::get<PageMessage>(parsed).custom_protocol_blocked);
     EXPECT_TRUE(std::get<PageMessage>(parsed).headers.empty());
@@ -41,25 +42,37 @@ TEST(PageMessage, StrictnessFailures) {
         const char* text;
         const char* expected_part;
     };
-    for (auto [text, expected] : {
-             Case{R"({"callback":1,"error":2,"payload":0,"__VEYRA_INVOKE_KEY__":"k"})", "missing field `cmd`"},
-             Case{R"({"cmd":"c","cmd":"d","callback":1,"error":2,"payload":0,"__VEYRA_INVOKE_KEY__":"k"})",
-                  "duplicate field `cmd`"},
-             Case{R"({"cmd":1,"callback":1,"error":2,"payload":0,"__VEYRA_INVOKE_KEY__":"k"})", "field `cmd`"},
-             Case{R"({"cmd":"c","callback":-1,"error":2,"payload":0,"__VEYRA_INVOKE_KEY__":"k"})", "field `callback`"},
-             Case{R"({"cmd":"c","callback":4294967296,"error":2,"payload":0,"__VEYRA_INVOKE_KEY__":"k"})",
-                  "field `callback`"},
-             Case{R"({"cmd":"c","callback":1.5,"error":2,"payload":0,"__VEYRA_INVOKE_KEY__":"k"})", "field `callback`"},
-             Case{R"({"cmd":"c","callback":1,"error":2,"__VEYRA_INVOKE_KEY__":"k"})", "missing field `payload`"},
-             Case{R"({"cmd":"c","callback":1,"error":2,"payload":0})", "missing field `__VEYRA_INVOKE_KEY__`"},
-             Case{R"({"cmd":"c","callback":1,"error":2,"payload":0,"__VEYRA_INVOKE_KEY__":"k","options":{"headers":{"a":1}}})",
-                  "field `headers`"},
-             Case{R"({"cmd":"c","callback":1,"error":2,"payload":0,"__VEYRA_INVOKE_KEY__":"k","options":{"customProtocolIpcBlocked":"yes"}})",
-                  "field `customProtocolIpcBlocked`"},
-             Case{R"([1,2])", "message object"},
-             Case{R"({"cmd":)", "parse error"},
-         })
-        EXPECT_NE(failure_of(text).find(expected), std::string::npos) << text << " gave " << failure_of(text);
+    for (
+        auto [text, expected] : {
+            Case{R"({"callback":1,"error":2,"payload":0,"__VEYRA_INVOKE_KEY__":"k"})",
+                 "missing field `cmd`"},
+            Case{
+                R"({"cmd":"c","cmd":"d","callback":1,"error":2,"payload":0,"__VEYRA_INVOKE_KEY__":"k"})",
+                "duplicate field `cmd`"},
+            Case{R"({"cmd":1,"callback":1,"error":2,"payload":0,"__VEYRA_INVOKE_KEY__":"k"})",
+                 "field `cmd`"},
+            Case{R"({"cmd":"c","callback":-1,"error":2,"payload":0,"__VEYRA_INVOKE_KEY__":"k"})",
+                 "field `callback`"},
+            Case{
+                R"({"cmd":"c","callback":4294967296,"error":2,"payload":0,"__VEYRA_INVOKE_KEY__":"k"})",
+                "field `callback`"},
+            Case{R"({"cmd":"c","callback":1.5,"error":2,"payload":0,"__VEYRA_INVOKE_KEY__":"k"})",
+                 "field `callback`"},
+            Case{R"({"cmd":"c","callback":1,"error":2,"__VEYRA_INVOKE_KEY__":"k"})",
+                 "missing field `payload`"},
+            Case{R"({"cmd":"c","callback":1,"error":2,"payload":0})",
+                 "missing field `__VEYRA_INVOKE_KEY__`"},
+            Case{
+                R"({"cmd":"c","callback":1,"error":2,"payload":0,"__VEYRA_INVOKE_KEY__":"k","options":{"headers":{"a":1}}})",
+                "field `headers`"},
+            Case{
+                R"({"cmd":"c","callback":1,"error":2,"payload":0,"__VEYRA_INVOKE_KEY__":"k","options":{"customProtocolIpcBlocked":"yes"}})",
+                "field `customProtocolIpcBlocked`"},
+            Case{R"([1,2])", "message object"},
+            Case{R"({"cmd":)", "parse error"},
+        })
+        EXPECT_NE(failure_of(text).find(expected), std::string::npos)
+            << text << " gave " << failure_of(text);
 }
 
 TEST(PageMessage, DuplicatesInsideValuesAreNotTopLevelDuplicates) {

@@ -25,12 +25,14 @@ HeaderList with(HeaderList headers, std::string name, std::string value) {
     return headers;
 }
 
-std::string failure_of(const HeaderList& headers, std::string_view body = "", std::string_view uri = "ipc://localhost/cmd") {
+std::string failure_of(const HeaderList& headers, std::string_view body = "",
+                       std::string_view uri = "ipc://localhost/cmd") {
     auto parsed = parse_scheme_request(uri, headers, Bytes(body.begin(), body.end()));
     return std::holds_alternative<std::string>(parsed) ? std::get<std::string>(parsed) : "";
 }
 
-Request request_of(const HeaderList& headers, std::string_view body = "", std::string_view uri = "ipc://localhost/cmd") {
+Request request_of(const HeaderList& headers, std::string_view body = "",
+                   std::string_view uri = "ipc://localhost/cmd") {
     auto parsed = parse_scheme_request(uri, headers, Bytes(body.begin(), body.end()));
     EXPECT_TRUE(std::holds_alternative<Request>(parsed)) << std::get<std::string>(parsed);
     return std::get<Request>(parsed);
@@ -63,7 +65,8 @@ TEST(SchemeRequest, EachCheckFailsWithItsText) {
     const Case cases[] = {
         {with(base, "Content-Type", "not a type"), "unknown content type"},
         {without(base, "Veyra-Invoke-Key"), "missing Veyra-Invoke-Key header"},
-        {with(base, "Veyra-Invoke-Key", "k\x01y"), "Veyra invoke key header value must be a string"},
+        {with(base, "Veyra-Invoke-Key", "k\x01y"),
+         "Veyra invoke key header value must be a string"},
         {without(base, "Origin"), "missing Origin header"},
         {with(base, "Origin", "h\xc3\xa9"), "Origin header value must be a string"},
         {with(base, "Origin", "null"), "Origin header is not a valid URL"},
@@ -86,7 +89,8 @@ TEST(SchemeRequest, ChecksRunInOrder) {
     EXPECT_EQ(failure_of({{"Content-Type", "???"}}), "unknown content type");
     EXPECT_EQ(failure_of({}), "missing Veyra-Invoke-Key header");
     EXPECT_EQ(failure_of({{"Veyra-Invoke-Key", "k"}}), "missing Origin header");
-    EXPECT_EQ(failure_of(without(complete_headers(), "Veyra-Callback")), "missing Veyra-Callback header");
+    EXPECT_EQ(failure_of(without(complete_headers(), "Veyra-Callback")),
+              "missing Veyra-Callback header");
 }
 
 TEST(SchemeRequest, CallbackNumbersAreUnsigned32Bit) {
@@ -94,22 +98,26 @@ TEST(SchemeRequest, CallbackNumbersAreUnsigned32Bit) {
         const char* text;
         std::optional<std::uint32_t> expected;
     };
-    for (auto [text, expected] : {Case{"4294967295", 4294967295u}, Case{"+7", 7u}, Case{"0", 0u}, Case{"007", 7u},
-                                  Case{"4294967296", std::nullopt}, Case{"-1", std::nullopt}, Case{"12a", std::nullopt},
-                                  Case{"", std::nullopt}, Case{"+", std::nullopt}, Case{" 1", std::nullopt}}) {
+    for (auto [text, expected] :
+         {Case{"4294967295", 4294967295u}, Case{"+7", 7u}, Case{"0", 0u}, Case{"007", 7u},
+          Case{"4294967296", std::nullopt}, Case{"-1", std::nullopt}, Case{"12a", std::nullopt},
+          Case{"", std::nullopt}, Case{"+", std::nullopt}, Case{" 1", std::nullopt}}) {
         auto headers = with(complete_headers(), "Veyra-Callback", text);
         if (expected)
             EXPECT_EQ(request_of(headers).callback, *expected) << text;
         else
-            EXPECT_EQ(failure_of(headers), "Veyra callback header value must be a numeric string") << text;
+            EXPECT_EQ(failure_of(headers), "Veyra callback header value must be a numeric string")
+                << text;
     }
 }
 
 TEST(SchemeRequest, CommandComesFromThePercentDecodedPath) {
-    auto request = request_of(complete_headers(), "", "ipc://localhost/plugin%3Awindow%7Cstart_dragging?x#y");
+    auto request =
+        request_of(complete_headers(), "", "ipc://localhost/plugin%3Awindow%7Cstart_dragging?x#y");
     EXPECT_EQ(request.cmd, "plugin:window|start_dragging");
     EXPECT_EQ(request_of(complete_headers(), "", "ipc://localhost/").cmd, "");
-    EXPECT_EQ(request_of(complete_headers(), "", "ipc://localhost/a%FFb").cmd, "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(request_of(complete_headers(), "", "ipc://localhost/a%FFb").cmd, "a\xEF\xBF\xBD"
+                                                                               "b");
 }
 
 TEST(SchemeRequest, BodiesFollowTheContentType) {
@@ -119,15 +127,18 @@ TEST(SchemeRequest, BodiesFollowTheContentType) {
     EXPECT_EQ(empty_json.invocation_key, "key");
     EXPECT_EQ(empty_json.headers.size(), 5u);
 
-    EXPECT_EQ(std::get<nlohmann::json>(request_of(complete_headers(), "[1,\"a\"]").body), nlohmann::json::parse("[1,\"a\"]"));
+    EXPECT_EQ(std::get<nlohmann::json>(request_of(complete_headers(), "[1,\"a\"]").body),
+              nlohmann::json::parse("[1,\"a\"]"));
     EXPECT_NE(failure_of(complete_headers(), "{nope").find("parse error"), std::string::npos);
 
-    auto raw = request_of(with(complete_headers(), "Content-Type", "application/octet-stream"), "\x01\x02");
+    auto raw = request_of(with(complete_headers(), "Content-Type", "application/octet-stream"),
+                          "\x01\x02");
     EXPECT_EQ(std::get<Bytes>(raw.body), (Bytes{1, 2}));
     // Without a usable content type the body is raw.
     auto untyped = request_of(without(complete_headers(), "Content-Type"), "{}");
     EXPECT_EQ(std::get<Bytes>(untyped.body).size(), 2u);
-    auto invisible = request_of(with(complete_headers(), "Content-Type", "application/json\x01"), "x");
+    auto invisible =
+        request_of(with(complete_headers(), "Content-Type", "application/json\x01"), "x");
     EXPECT_TRUE(std::holds_alternative<Bytes>(invisible.body));
 }
 
@@ -147,5 +158,6 @@ TEST(SchemeRequest, OutcomesBecomeAnswers) {
     auto failure = answer_for_outcome(Outcome::failure("Command x not allowed by ACL"));
     EXPECT_EQ(failure.status, 200);
     EXPECT_EQ(*find_header(failure.headers, "veyra-response"), "error");
-    EXPECT_EQ(std::string(failure.body.begin(), failure.body.end()), "\"Command x not allowed by ACL\"");
+    EXPECT_EQ(std::string(failure.body.begin(), failure.body.end()),
+              "\"Command x not allowed by ACL\"");
 }

@@ -12,7 +12,8 @@ TEST(Version, ParsesTheThreePartsAndSuffixes) {
 }
 
 TEST(Version, RejectsMalformedTexts) {
-    for (const char* text : {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.2.3-", "1.2.3-01", "1.2.3+", "1..3",
-                             "1.2.3-a..b", "a.b.c", " 1.2.3", "1.2.3-é", "99999999999999999999.0.0"})
+    for (const char* text :
+         {"", "1", "1.2", "1.2.3.4", "01.2.3", "1.2.3-", "1.2.3-01", "1.2.3+", "1..3", "1.2.3-a..b",
+          "a.b.c", " 1.2.3", "1.2.3-é", "99999999999999999999.0.0"})
         EXPECT_FALSE(parse_version(text)) << text;
 }

@@ -19,7 +19,7 @@ TEST(Z85, RejectsLengthsThatAreNotWholeGroups) {
     EXPECT_FALSE(z85_encode(bytes));
     EXPECT_FALSE(z85_decode("abcd"));
     EXPECT_FALSE(z85_decode("abc\"d")); // not in the alphabet
-    EXPECT_FALSE(z85_decode("%nSc1")); // above 2^32 - 1
+    EXPECT_FALSE(z85_decode("%nSc1"));  // above 2^32 - 1
 }
 
 TEST(Z85, RoundTripsExtremes) {
