@@ -1,29 +1,22 @@
 #pragma once
 
-#include "shell/core/command_family.h"
-#include "shell/core/result.h"
-
-#include <memory>
-#include <string>
+#include "access/families/scripted_family.h"
+#include "bridge/core/page_scripts.h"
 
 namespace veyra {
 
 // The "event" family. Its page script lets page code remove the callback of one
 // of its event listeners.
-class EventFamily final : public CommandFamily {
+class EventFamily final : public ScriptedFamily {
 public:
-    // Renders the page script; fails only if its template cannot be filled.
-    static Result<std::shared_ptr<EventFamily>> create();
+    static constexpr std::string_view family_name = "event";
 
-    explicit EventFamily(std::string page_script) : m_page_script(std::move(page_script)) {}
-
-    std::string_view name() const override { return "event"; }
-    std::optional<PageScript> page_script() const override {
-        return PageScript{m_page_script, true};
+    static Result<std::shared_ptr<EventFamily>> create() {
+        return make_scripted_family<EventFamily>(render_event_family_script());
     }
 
-private:
-    std::string m_page_script;
+    explicit EventFamily(std::string page_script)
+        : ScriptedFamily(family_name, std::move(page_script)) {}
 };
 
 } // namespace veyra

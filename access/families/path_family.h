@@ -1,29 +1,22 @@
 #pragma once
 
-#include "shell/core/command_family.h"
-#include "shell/core/result.h"
-
-#include <memory>
-#include <string>
+#include "access/families/scripted_family.h"
+#include "bridge/core/page_scripts.h"
 
 namespace veyra {
 
 // The "path" family. Its page script gives page code the separators of paths
 // and of search-path lists.
-class PathFamily final : public CommandFamily {
+class PathFamily final : public ScriptedFamily {
 public:
-    // Renders the page script; fails only if its template cannot be filled.
-    static Result<std::shared_ptr<PathFamily>> create();
+    static constexpr std::string_view family_name = "path";
 
-    explicit PathFamily(std::string page_script) : m_page_script(std::move(page_script)) {}
-
-    std::string_view name() const override { return "path"; }
-    std::optional<PageScript> page_script() const override {
-        return PageScript{m_page_script, true};
+    static Result<std::shared_ptr<PathFamily>> create() {
+        return make_scripted_family<PathFamily>(render_path_family_script());
     }
 
-private:
-    std::string m_page_script;
+    explicit PathFamily(std::string page_script)
+        : ScriptedFamily(family_name, std::move(page_script)) {}
 };
 
 } // namespace veyra

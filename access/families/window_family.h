@@ -1,29 +1,22 @@
 #pragma once
 
-#include "shell/core/command_family.h"
-#include "shell/core/result.h"
-
-#include <memory>
-#include <string>
+#include "access/families/scripted_family.h"
+#include "bridge/core/page_scripts.h"
 
 namespace veyra {
 
 // The "window" family. Its page script turns presses on the page's drag regions
 // into window drags and maximize toggles.
-class WindowFamily final : public CommandFamily {
+class WindowFamily final : public ScriptedFamily {
 public:
-    // Renders the page script; fails only if its template cannot be filled.
-    static Result<std::shared_ptr<WindowFamily>> create();
+    static constexpr std::string_view family_name = "window";
 
-    explicit WindowFamily(std::string page_script) : m_page_script(std::move(page_script)) {}
-
-    std::string_view name() const override { return "window"; }
-    std::optional<PageScript> page_script() const override {
-        return PageScript{m_page_script, true};
+    static Result<std::shared_ptr<WindowFamily>> create() {
+        return make_scripted_family<WindowFamily>(render_drag_region_script());
     }
 
-private:
-    std::string m_page_script;
+    explicit WindowFamily(std::string page_script)
+        : ScriptedFamily(family_name, std::move(page_script)) {}
 };
 
 } // namespace veyra
