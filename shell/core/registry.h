@@ -39,6 +39,16 @@ public:
         }
         return m_entries.size();
     }
+    // Removes the entry only while the label still names this one (a later
+    // entry may have taken the label).
+    bool remove_entry(const std::string& label, const T* entry) {
+        std::lock_guard guard(m_lock);
+        auto found = m_entries.find(label);
+        if (found == m_entries.end() || found->second.get() != entry)
+            return false;
+        m_entries.erase(found);
+        return true;
+    }
     std::size_t size() const {
         std::lock_guard guard(m_lock);
         return m_entries.size();

@@ -131,7 +131,7 @@ void WebView::on_destroy(GtkWidget*, gpointer self) noexcept {
     webview->m_destroyed = true;
     auto keep_alive = webview->shared_from_this();
     webview->m_context->webview_labels.erase(webview->m_label);
-    webview->m_application.webviews().remove(webview->m_label);
+    webview->m_application.webviews().remove_entry(webview->m_label, webview);
 }
 
 gboolean WebView::on_button(GtkWidget*, GdkEventButton* event, gpointer self) noexcept {
