@@ -1,5 +1,6 @@
 #include "bridge/transport/callback_script.h"
 
+#include "bridge/core/template.h"
 #include "bridge/transport/json_text.h"
 
 namespace veyra {
@@ -26,13 +27,7 @@ std::string run_callback_script(std::uint32_t id, std::string_view expression) {
 std::string json_answer_expression(std::string_view json_text) {
     if (json_text.size() <= json_parse_threshold || !is_object_or_array(json_text))
         return std::string(json_text);
-    std::string escaped;
-    escaped.reserve(json_text.size() + json_text.size() / 16 + 16);
-    for (char c : json_text) {
-        if (c == '\\' || c == '\'')
-            escaped += '\\';
-        escaped += c;
-    }
+    std::string escaped = escape_for_single_quotes(json_text);
     if (escaped.size() > max_escaped_length)
         return std::string(json_text);
     return "JSON.parse('" + escaped + "')";
