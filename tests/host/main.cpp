@@ -4,7 +4,9 @@
 // context adds grants for the test command family "test", allowed from local
 // content and from http://127.0.0.1 pages, so every answer path of the
 // bridge can be exercised end to end. It also serves the scheme "bench", the
-// floor against which bench/run measures the bridge.
+// floor against which bench/run measures the bridge. When
+// QUENDAL_TEST_EVENT_LOG names a file, every file-drag report of its windows
+// is appended there as one JSON line, so tests can see what the shell took.
 
 #include "access/core/access_policy.h"
 #include "bridge/gtk/channel_host.h"
@@ -18,7 +20,12 @@
 #include "tests/host/bench_scheme.h"
 #include "tests/host/test_family.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdlib>
+#include <fstream>
+#include <string>
+#include <variant>
 
 namespace {
 
@@ -56,7 +63,48 @@ veyra::Context make_test_context() {
     return context;
 }
 
+const char* drag_kind_name(veyra::DragDropEvent::Kind kind) {
+    switch (kind) {
+    case veyra::DragDropEvent::Kind::enter:
+        return "enter";
+    case veyra::DragDropEvent::Kind::over:
+        return "over";
+    case veyra::DragDropEvent::Kind::drop:
+        return "drop";
+    case veyra::DragDropEvent::Kind::leave:
+        return "leave";
+    }
+    return "unknown";
+}
+
+// Appends one line per file-drag report. The file is opened for each line
+// and closed again, so a test reading it meanwhile finds every report made
+// so far without the program having to end first.
+void add_drag_event_log(veyra::Application& application) {
+    const char* log_path = std::getenv("QUENDAL_TEST_EVENT_LOG");
+    if (!log_path || !*log_path)
+        return;
+    application.add_window_event_observer(
+        [path = std::string(log_path)](const std::string&, const veyra::WindowEvent& event) {
+            const auto* drag = std::get_if<veyra::window_events::DragDrop>(&event);
+            if (!drag)
+                return;
+            // Observers run inside the toolkit's signal handlers, where no
+            // exception may escape; a report that cannot be written is lost.
+            try {
+                nlohmann::json line = {{"kind", drag_kind_name(drag->drag.kind)},
+                                       {"paths", drag->drag.paths},
+                                       {"x", drag->drag.x},
+                                       {"y", drag->drag.y}};
+                std::ofstream out(path, std::ios::app);
+                out << line.dump() << '\n';
+            } catch (...) {
+            }
+        });
+}
+
 veyra::Status register_test_family(veyra::Application& application) {
+    add_drag_event_log(application);
     application.families().add(std::make_shared<quendal_test::TestFamily>(
         [&application](const std::string& label) -> std::shared_ptr<veyra::ChannelHost> {
             auto webview = application.webviews().find(label);
