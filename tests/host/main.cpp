@@ -9,6 +9,7 @@
 // is appended there as one JSON line, so tests can see what the shell took.
 
 #include "access/core/access_policy.h"
+#include "access/core/builtin_catalogs.h"
 #include "bridge/gtk/channel_host.h"
 #include "config/app_config.h"
 #include "shell/core/process_start.h"
@@ -56,9 +57,19 @@ veyra::Context make_test_context() {
     auto remote_pages = veyra::GrantContext{
         veyra::GrantContext::Kind::remote, remote_source,
         std::make_shared<veyra::UrlPattern>(*veyra::UrlPattern::compile(remote_source))};
-    for (const auto& command : quendal_test::test_command_texts())
+    auto grant = [&](const std::string& command) {
         policy.allowed[command] = {{local_pages, {}, {"*"}, std::nullopt},
                                    {remote_pages, {}, {"*"}, std::nullopt}};
+    };
+    for (const auto& command : quendal_test::test_command_texts())
+        grant(command);
+    for (const auto& space : veyra::builtin_namespace_commands()) {
+        if (!space.key.starts_with("core:"))
+            continue;
+        std::string family(space.key.substr(5));
+        for (auto command : space.commands)
+            grant("plugin:" + family + "|" + std::string(command));
+    }
     context.access_policy = std::make_shared<const veyra::AccessPolicy>(std::move(policy));
     return context;
 }
