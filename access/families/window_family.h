@@ -6,17 +6,18 @@
 namespace veyra {
 
 // The "window" family. Its page script turns presses on the page's drag regions
-// into window drags and maximize toggles.
+// into window drags and maximize toggles; its commands act on windows and come
+// from the window shell.
 class WindowFamily final : public ScriptedFamily {
 public:
     static constexpr std::string_view family_name = "window";
 
-    static Result<std::shared_ptr<WindowFamily>> create() {
-        return make_scripted_family<WindowFamily>(render_drag_region_script());
+    static Result<std::shared_ptr<WindowFamily>> create(CommandTable commands = {}) {
+        return make_scripted_family<WindowFamily>(render_drag_region_script(), std::move(commands));
     }
 
-    explicit WindowFamily(std::string page_script)
-        : ScriptedFamily(family_name, std::move(page_script)) {}
+    WindowFamily(std::string page_script, CommandTable commands)
+        : ScriptedFamily(family_name, std::move(page_script), std::move(commands)) {}
 };
 
 } // namespace veyra

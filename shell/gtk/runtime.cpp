@@ -2,6 +2,7 @@
 
 #include "access/families/builtin_families.h"
 #include "access/gtk/request_authorizer.h"
+#include "access/gtk/shell_commands.h"
 #include "bridge/channels/channel_family.h"
 #include "bridge/core/invoke_key.h"
 #include "bridge/core/page_scripts.h"
@@ -39,7 +40,9 @@ Status build_application(Application& application, const ProgramDefinition& prog
     application.attach_main_loop(loop);
     application.attach_color_scheme(std::make_unique<ColorSchemeWatcher>(
         [&application](Theme theme) { application.theme_changed(theme); }));
-    if (auto status = register_builtin_families(application.families()); !status)
+    if (auto status = register_builtin_families(
+            application.families(), {window_commands(application), webview_commands(application)});
+        !status)
         return status;
     if (program.register_extra_families)
         if (auto status = program.register_extra_families(application); !status)
