@@ -117,3 +117,31 @@ def click_button(env, window, button, x, y):
     # pointer to move, forever when it already is at that point.)
     result = _xdotool(env, "mousemove", "--window", str(window), str(x), str(y), "click", str(button))
     assert result.returncode == 0, f"xdotool failed: {result.stderr}"
+
+
+def window_class(env, window):
+    """The window's WM_CLASS as (instance name, class name)."""
+    connection = xdisplay.Display(env["DISPLAY"])
+    try:
+        return connection.create_resource_object("window", window).get_wm_class()
+    finally:
+        connection.close()
+
+
+def window_icons(env, window):
+    """The images of the window's _NET_WM_ICON: {(width, height): pixels},
+    the pixels as rows of (r, g, b, a) tuples (not premultiplied)."""
+    connection = xdisplay.Display(env["DISPLAY"])
+    try:
+        atom = connection.intern_atom("_NET_WM_ICON")
+        prop = connection.create_resource_object("window", window).get_full_property(atom, X.AnyPropertyType)
+    finally:
+        connection.close()
+    values = list(prop.value) if prop is not None else []
+    icons = {}
+    while len(values) >= 2:
+        width, height = values[0], values[1]
+        argb, values = values[2:2 + width * height], values[2 + width * height:]
+        pixels = [((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, (v >> 24) & 0xFF) for v in argb]
+        icons[(width, height)] = [pixels[row * width:(row + 1) * width] for row in range(height)]
+    return icons
