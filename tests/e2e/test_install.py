@@ -13,6 +13,7 @@ import pytest
 
 from harness import xwindows
 from harness.desktop_files import APP_ID, Image, desktop_entry
+from harness.waiting import wait_until
 
 PACKAGE = "quendal-app"
 VERSION = "0.1.0"
@@ -120,10 +121,18 @@ def test_scalable_icon_draws_the_same_rings(prefix_tree):
     assert differing <= covered // 20, f"{differing} of {covered} pixels differ"
 
 
-def test_installed_program_shows_its_window_with_the_desktop_entry_class_and_icon(tree, launch_app):
-    program = launch_app(command=[str(tree / "bin" / PACKAGE)])
-    window = program.window()
-    env = program.env
+def test_installed_program_shows_its_window_with_the_desktop_entry_class_and_icon(tree, launch_app, app_env):
+    # Started as a launcher starts an entry with StartupNotify=true: with a
+    # startup id, which the program must report complete once its window is up.
+    startup = xwindows.StartupMessages(app_env)
+    try:
+        env = dict(app_env, DESKTOP_STARTUP_ID="quendal-test-launch_TIME0")
+        program = launch_app(env=env, command=[str(tree / "bin" / PACKAGE)])
+        window = program.window()
+        wait_until(lambda: 'remove: ID="quendal-test-launch_TIME0"' in startup.read(),
+                   what="the startup notification to be completed")
+    finally:
+        startup.close()
     assert xwindows.window_name(env, window) == "Quendal"
     entry = desktop_entry(tree / f"share/applications/{APP_ID}.desktop")
     instance, class_name = xwindows.window_class(env, window)

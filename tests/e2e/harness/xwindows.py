@@ -145,3 +145,39 @@ def window_icons(env, window):
         pixels = [((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, (v >> 24) & 0xFF) for v in argb]
         icons[(width, height)] = [pixels[row * width:(row + 1) * width] for row in range(height)]
     return icons
+
+
+class StartupMessages:
+    """Listens on the root window for startup-notification messages
+    (_NET_STARTUP_INFO_BEGIN / _NET_STARTUP_INFO client messages, 20 bytes a
+    piece, a message ending with its first NUL byte)."""
+
+    def __init__(self, env):
+        self._connection = xdisplay.Display(env["DISPLAY"])
+        self._begin = self._connection.intern_atom("_NET_STARTUP_INFO_BEGIN")
+        self._more = self._connection.intern_atom("_NET_STARTUP_INFO")
+        self._connection.screen().root.change_attributes(event_mask=X.PropertyChangeMask)
+        self._connection.sync()
+        self._pending = {}
+        self.messages = []
+
+    def read(self):
+        """Takes the events that have arrived; returns every complete message so far."""
+        while self._connection.pending_events():
+            event = self._connection.next_event()
+            if event.type != X.ClientMessage or event.client_type not in (self._begin, self._more):
+                continue
+            sender = event.window.id
+            if event.client_type == self._begin:
+                self._pending[sender] = b""
+            if sender not in self._pending:
+                continue
+            chunk = bytes(event.data[1])
+            if b"\0" in chunk:
+                self.messages.append((self._pending.pop(sender) + chunk.split(b"\0")[0]).decode())
+            else:
+                self._pending[sender] += chunk
+        return self.messages
+
+    def close(self):
+        self._connection.close()
