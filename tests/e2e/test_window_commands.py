@@ -401,3 +401,28 @@ def test_clearing_browsing_data_removes_the_cookies(bridge):
 def test_print_answers_and_leaves_the_page_working(bridge):
     assert bridge.webview("print", {"label": "main"}) == {"ok": None}
     assert bridge.ok("window", "title", {"label": "main"}) == "Quendal"
+
+
+def test_window_commands_under_wayland(launch_test_host, wayland_env, pages):
+    bridge = Bridge(launch_test_host(pages.url("/plain?name=wayland"), env=wayland_env))
+    assert bridge.ok("window", "title", {"label": "main"}) == "Quendal"
+    bridge.ok("window", "set_title", {"label": "main", "value": "Wayland"})
+    assert bridge.ok("window", "title", {"label": "main"}) == "Wayland"
+    bridge.eventually("window", "inner_size", {"label": "main"}, {"width": 1200, "height": 800})
+    bridge.ok("window", "set_size", {"label": "main", "value": {"width": 900, "height": 600}})
+    bridge.eventually("window", "inner_size", {"label": "main"}, {"width": 900, "height": 600})
+    assert bridge.ok("window", "is_visible", {"label": "main"}) is True
+    monitors = bridge.ok("window", "available_monitors", {"label": "main"})
+    assert monitors and set(monitors[0]) == {"name", "size", "position", "workArea", "scaleFactor"}
+    assert monitors[0]["size"] == {"width": 1920, "height": 1080}
+    # The compositor's shell maximizes.
+    bridge.ok("window", "maximize", {"label": "main"})
+    bridge.eventually("window", "is_maximized", {"label": "main"}, True)
+    bridge.ok("window", "unmaximize", {"label": "main"})
+    bridge.eventually("window", "is_maximized", {"label": "main"}, False)
+
+    url = invoke_url(pages, "plugin:window|set_title", {"value": "second on Wayland"})
+    bridge.ok("window", "create", {"options": {"label": "second", "url": url}})
+    bridge.eventually("window", "title", {"label": "second"}, "second on Wayland")
+    bridge.ok("window", "close", {"label": "second"})
+    bridge.eventually("window", "get_all_windows", {}, ["main"])
