@@ -426,3 +426,21 @@ def test_window_commands_under_wayland(launch_test_host, wayland_env, pages):
     bridge.eventually("window", "title", {"label": "second"}, "second on Wayland")
     bridge.ok("window", "close", {"label": "second"})
     bridge.eventually("window", "get_all_windows", {}, ["main"])
+
+
+def test_sizes_and_positions_are_physical_pixels_on_a_scaled_screen(launch_test_host, app_env, pages):
+    bridge = Bridge(launch_test_host(pages.url("/plain?name=scaled"), env=dict(app_env, GDK_SCALE="2")))
+    main = {"label": "main"}
+    assert bridge.ok("window", "scale_factor", main) == 2
+    bridge.eventually("window", "inner_size", main, {"width": 2400, "height": 1600})
+    monitor = bridge.ok("window", "current_monitor", main)
+    assert monitor["scaleFactor"] == 2 and monitor["size"] == {"width": 1920, "height": 1080}
+    for value, expected in [({"Logical": {"width": 400, "height": 300}}, {"width": 800, "height": 600}),
+                            ({"Physical": {"width": 1000, "height": 700}}, {"width": 1000, "height": 700})]:
+        bridge.ok("window", "set_size", dict(main, value=value))
+        bridge.eventually("window", "inner_size", main, expected)
+    bridge.ok("window", "set_position", dict(main, value={"Physical": {"x": 100, "y": 60}}))
+    bridge.eventually("window", "outer_position", main, {"x": 100, "y": 60})
+    bridge.ok("window", "set_position", dict(main, value={"x": 100, "y": 60}))
+    bridge.eventually("window", "outer_position", main, {"x": 200, "y": 120})
+    assert bridge.ok("webview", "webview_size", main) == {"width": 1000, "height": 700}
