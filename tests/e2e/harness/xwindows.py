@@ -117,3 +117,10 @@ def click_button(env, window, button, x, y):
     # pointer to move, forever when it already is at that point.)
     result = _xdotool(env, "mousemove", "--window", str(window), str(x), str(y), "click", str(button))
     assert result.returncode == 0, f"xdotool failed: {result.stderr}"
+
+
+def resize_window(env, window, width, height):
+    """Asks for a new size of the window, as a window manager or the user
+    would; without a window manager the X server applies it at once."""
+    result = _xdotool(env, "windowsize", str(window), str(width), str(height))
+    assert result.returncode == 0, f"xdotool failed: {result.stderr}"
