@@ -3,7 +3,6 @@
 #include "access/core/authorization.h"
 #include "access/core/command_arguments.h"
 #include "bridge/events/event_name.h"
-#include "shell/core/fatal.h"
 
 #include <array>
 #include <utility>
@@ -85,13 +84,6 @@ constexpr std::array<std::pair<std::string_view, Command>, 4> commands = {{
     {"emit_to", emit_to},
 }};
 
-// Built-in events are told to the pages on the native side's behalf; a
-// failure there has no caller to answer, so it is reported on stderr.
-void report_failure(const Status& status, std::string_view event) {
-    if (!status)
-        write_error_line("failed to emit " + std::string(event) + ": " + status.error().message);
-}
-
 } // namespace
 
 Result<std::shared_ptr<EventFamily>> EventFamily::create(std::shared_ptr<EventHub> events) {
@@ -117,12 +109,12 @@ Handled EventFamily::handle(Invocation& invocation) {
 
 void EventFamily::window_created(const std::string& label) {
     constexpr std::string_view event = "veyra://window-created";
-    report_failure(m_events->emit(std::string(event), {{"label", label}}), event);
+    report_emit_failure(m_events->emit(std::string(event), {{"label", label}}), event);
 }
 
 void EventFamily::webview_created(const std::string& label) {
     constexpr std::string_view event = "veyra://webview-created";
-    report_failure(m_events->emit(std::string(event), {{"label", label}}), event);
+    report_emit_failure(m_events->emit(std::string(event), {{"label", label}}), event);
 }
 
 } // namespace veyra

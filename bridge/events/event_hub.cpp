@@ -2,6 +2,7 @@
 
 #include "bridge/events/event_name.h"
 #include "bridge/events/event_scripts.h"
+#include "shell/core/fatal.h"
 
 #include <algorithm>
 #include <map>
@@ -99,6 +100,11 @@ Status EventHub::emit_drag_event(const std::string& window_label, const std::str
     if (labels_agree)
         return emit_to(EventTarget::any_label(window_label), event, payload);
     return emit_to_window(window_label, event, payload);
+}
+
+void report_emit_failure(const Status& status, std::string_view event) {
+    if (!status)
+        write_error_line("failed to emit " + std::string(event) + ": " + status.error().message);
 }
 
 bool EventHub::close_is_page_task(const std::string& window_label) const {

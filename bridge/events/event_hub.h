@@ -8,6 +8,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veyra {
@@ -75,5 +76,9 @@ private:
     std::shared_ptr<EventHost> m_host;
     ListenerStore m_listeners;
 };
+
+// Events the native side emits on its own (window events, creations) have no
+// caller to answer: a failure is written to standard error.
+void report_emit_failure(const Status& status, std::string_view event);
 
 } // namespace veyra

@@ -57,11 +57,6 @@ private:
     Application& m_application;
 };
 
-void report(const Status& status, std::string_view event) {
-    if (!status)
-        write_error_line("failed to emit " + std::string(event) + ": " + status.error().message);
-}
-
 void tell_pages(EventHub& events, const std::string& window_label, const WindowEvent& event) {
     if (const auto* close = std::get_if<window_events::CloseRequested>(&event)) {
         // A page that listens for its window's close requests closes the
@@ -73,14 +68,14 @@ void tell_pages(EventHub& events, const std::string& window_label, const WindowE
     }
     auto builtin = builtin_event(event);
     if (!builtin) {
-        report(builtin.error(), "a file-drag event");
+        report_emit_failure(builtin.error(), "a file-drag event");
         return;
     }
     std::string name(builtin->name);
-    report(builtin->delivery == BuiltinEvent::Delivery::drag
-               ? events.emit_drag_event(window_label, name, builtin->payload)
-               : events.emit_to_window(window_label, name, builtin->payload),
-           name);
+    report_emit_failure(builtin->delivery == BuiltinEvent::Delivery::drag
+                            ? events.emit_drag_event(window_label, name, builtin->payload)
+                            : events.emit_to_window(window_label, name, builtin->payload),
+                        name);
 }
 
 } // namespace

@@ -18,6 +18,7 @@ import pytest
 from harness import xwindows
 from harness.program import ProgramProcess
 from harness.waiting import assert_holds, wait_until
+from harness.xdnd import DragSource
 
 # `events.listen(name, event, target)` registers a listener whose calls are
 # kept in `received[name]` and answers what `listen` settled into;
@@ -160,6 +161,28 @@ def test_a_resize_of_the_real_window_reaches_window_listeners_but_not_any_label_
                what="the resize event")
     assert all(event["event"] == "veyra://resize" for event in page.received("window"))
     assert page.received("anyLabel") == []
+
+
+def test_a_file_drop_reaches_any_label_listeners_of_the_main_window_too(page):
+    # The main window's one web view carries its label, so drag events go to
+    # `AnyLabel` "main", which window events skip.
+    for name, target in [("anyLabel", window("AnyLabel")), ("window", window("Window")),
+                         ("webview", window("Webview")), ("other", window("AnyLabel", "other"))]:
+        page.listen(name, "veyra://drag-drop", target)
+    page.listen("enter", "veyra://drag-enter", window("AnyLabel"))
+    win = page.session.window()
+    x, y, _, _ = xwindows.window_geometry(page.session.env, win)
+    with DragSource(page.session.env, {"text/uri-list": b"file:///tmp/a%20b.txt\r\n"}) as source:
+        source.enter(win)
+        assert source.move(x + 300, y + 200)["accepted"]
+        wait_until(lambda: page.received("enter"), what="the drag-enter event")
+        assert source.drop()["accepted"]
+    wait_until(lambda: page.received("webview"), what="the drag-drop event")
+    expected = {"paths": ["/tmp/a b.txt"], "position": {"x": 300, "y": 200}}
+    assert [event["payload"] for event in page.received("enter")] == [expected]
+    for name in ("anyLabel", "window", "webview"):
+        assert [event["payload"] for event in page.received(name)] == [expected]
+    assert page.received("other") == []
 
 
 class _Reports(http.server.BaseHTTPRequestHandler):
