@@ -144,8 +144,15 @@ def test_a_web_view_with_no_matching_listener_gets_nothing_and_unlisten_stops_de
     assert page.call("emit_to", {"target": APP, "event": "e", "payload": 2}) == {"ok": None}
     wait_until(lambda: page.received("app") == [{"event": "e", "payload": 2, "id": identifier}],
                what="the delivery to the App listener")
-    # Page code removes its callback first, then the native record goes.
+    # Page code removes its callback first, then the native record goes; an
+    # event in between finds no callback and is only warned about.
     page.script("window.__VEYRA_EVENT_PLUGIN_INTERNALS__.unregisterListener('e', arguments[0])", identifier)
+    page.script("window.warnings = []; console.warn = (text) => window.warnings.push(String(text));")
+    assert page.call("emit", {"event": "e", "payload": 3}) == {"ok": None}
+    handler = page.script(
+        "return window.__internal_unstable_listeners_object_id__.e[arguments[0]].handlerId", identifier)
+    wait_until(lambda: page.script("return window.warnings"), what="the warning of the removed callback")
+    assert page.script("return window.warnings")[0].startswith(f"[Veyra] Couldn't find callback id {handler}.")
     assert page.call("unlisten", {"event": "e", "eventId": identifier}) == {"ok": None}
     assert page.call("emit", {"event": "e", "payload": 3}) == {"ok": None}
     assert_holds(lambda: len(page.received("app")) == 1, 2, what="no delivery after unlisten")
@@ -161,6 +168,18 @@ def test_a_resize_of_the_real_window_reaches_window_listeners_but_not_any_label_
                what="the resize event")
     assert all(event["event"] == "veyra://resize" for event in page.received("window"))
     assert page.received("anyLabel") == []
+
+
+def test_a_desktop_theme_change_reaches_the_window_listener(private_bus, start_portal, app_env,
+                                                           launch_test_host, pages):
+    # The bus and the portal first, so that they are stopped last.
+    portal = start_portal(0)
+    app_env["DBUS_SESSION_BUS_ADDRESS"] = private_bus.address
+    page = EventPage(launch_test_host(pages.url("/plain?name=theme")))
+    page.listen("theme", "veyra://theme-changed", window("WebviewWindow"))
+    portal.change_color_scheme(1)
+    wait_until(lambda: page.received("theme"), what="the theme-changed event")
+    assert [event["payload"] for event in page.received("theme")] == ["dark"]
 
 
 def test_a_file_drop_reaches_any_label_listeners_of_the_main_window_too(page):
