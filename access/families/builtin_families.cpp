@@ -5,12 +5,23 @@
 #include "access/families/webview_family.h"
 #include "access/families/window_family.h"
 
+#include <type_traits>
+
 namespace veyra {
 namespace {
 
-template <typename Family, typename... Arguments>
-Status add_family(FamilyRegistry& registry, Arguments&&... arguments) {
-    auto family = Family::create(std::forward<Arguments>(arguments)...);
+template <typename Family>
+Status add_family(FamilyRegistry& registry, const BuiltinFamilyServices& services) {
+    auto family = [&] {
+        if constexpr (std::is_same_v<Family, EventFamily>)
+            return Family::create(services.events);
+        else if constexpr (std::is_same_v<Family, WindowFamily>)
+            return Family::create(services.window_commands);
+        else if constexpr (std::is_same_v<Family, WebviewFamily>)
+            return Family::create(services.webview_commands);
+        else
+            return Family::create();
+    }();
     if (!family)
         return family.error();
     registry.add(std::move(*family));
@@ -19,17 +30,13 @@ Status add_family(FamilyRegistry& registry, Arguments&&... arguments) {
 
 } // namespace
 
-Status register_builtin_families(FamilyRegistry& registry, ShellCommandTables shell_commands) {
+Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilyServices& services) {
     // The order is part of the bridge: page scripts run in it, and requests
     // search the families in it.
-    for (auto add : {add_family<PathFamily>, add_family<EventFamily>})
-        if (auto status = add(registry); !status)
+    for (auto add : {add_family<PathFamily>, add_family<EventFamily>, add_family<WindowFamily>,
+                     add_family<WebviewFamily>})
+        if (auto status = add(registry, services); !status)
             return status;
-    if (auto status = add_family<WindowFamily>(registry, std::move(shell_commands.window)); !status)
-        return status;
-    if (auto status = add_family<WebviewFamily>(registry, std::move(shell_commands.webview));
-        !status)
-        return status;
     // The families "app", "resources", "image" and "menu" follow here, in
     // this order, as they are built.
     return {};
