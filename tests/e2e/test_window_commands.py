@@ -444,3 +444,39 @@ def test_sizes_and_positions_are_physical_pixels_on_a_scaled_screen(launch_test_
     bridge.ok("window", "set_position", dict(main, value={"x": 100, "y": 60}))
     bridge.eventually("window", "outer_position", main, {"x": 200, "y": 120})
     assert bridge.ok("webview", "webview_size", main) == {"width": 1000, "height": 700}
+
+
+LISTEN_FOR_CREATED = """
+const done = arguments[arguments.length - 1];
+const internals = window.__VEYRA_INTERNALS__;
+window.created = [];
+const listen = (event) => internals.invoke('plugin:event|listen', {
+  event, target: { kind: 'Any' },
+  handler: internals.transformCallback((data) => window.created.push([data.event, data.payload])),
+});
+Promise.all([listen('veyra://window-created'), listen('veyra://webview-created')]).then(
+  () => done(true), (error) => done(String(error)));
+"""
+
+
+def test_created_windows_and_web_views_are_announced(bridge, pages):
+    assert bridge.driver.execute_async_script(LISTEN_FOR_CREATED) is True
+    bridge.ok("window", "create", {"options": {"label": "second", "url": pages.url("/plain")}})
+    bridge.ok("webview", "create_webview", {"windowLabel": "second", "options": {"label": "inner",
+                                                                                  "url": pages.url("/plain")}})
+    expected = [["veyra://window-created", {"label": "second"}], ["veyra://webview-created", {"label": "second"}],
+                ["veyra://webview-created", {"label": "inner"}]]
+    wait_until(lambda: bridge.driver.execute_script("return window.created") == expected,
+               what="the created events")
+
+
+def test_close_goes_through_the_veto_and_destroy_does_not(bridge, pages):
+    url = pages.url("/close-listener?label=second")
+    bridge.ok("window", "create", {"options": {"label": "second", "url": url}})
+    bridge.eventually("window", "title", {"label": "second"}, "listening")
+    assert bridge.window("close", {"label": "second"}) == {"ok": None}
+    # The page's listener saw the request, and its veto kept the window.
+    bridge.eventually("window", "title", {"label": "second"}, "close requested")
+    assert sorted(bridge.ok("window", "get_all_windows")) == ["main", "second"]
+    bridge.ok("window", "destroy", {"label": "second"})
+    bridge.eventually("window", "get_all_windows", {}, ["main"])

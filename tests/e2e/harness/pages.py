@@ -117,8 +117,25 @@ window.__VEYRA_INTERNALS__.invoke({command}, JSON.parse({json.dumps(arguments)})
 </script>""")
 
 
+def close_listener_page(query):
+    # Listens for close requests of its own window (the label in the query):
+    # the window's title says "listening" once the listener is registered and
+    # "close requested" when a request came.
+    label = json.dumps(query.get("label", "main"))
+    return _page("close listener", f""" id="close-listener"><p>listening for close requests</p>
+<script>
+const internals = window.__VEYRA_INTERNALS__;
+const setTitle = (value) => internals.invoke("plugin:window|set_title", {{ value }});
+const handler = internals.transformCallback(() => setTitle("close requested"));
+internals.invoke("plugin:event|listen", {{
+  event: "veyra://close-requested", target: {{ kind: "WebviewWindow", label: {label} }}, handler,
+}}).then(() => setTitle("listening"), (error) => setTitle("refused: " + error));
+</script>""")
+
+
 ROUTES = {
     "/plain": plain_page,
+    "/close-listener": close_listener_page,
     "/invoke": invoke_page,
     "/cookies/set": cookie_setting_page,
     "/new-windows": new_window_page,
