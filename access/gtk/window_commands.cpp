@@ -558,16 +558,19 @@ CommandTable window_commands(Application& application) {
                             origin_y + y);
             return Result<json>(nullptr);
         }));
-    add("set_cursor_grab", set_flag([](Window& window, bool on) {
+    add("set_cursor_grab", with_value<bool>(read_plain<bool>, [](Window& window, bool& on) {
             GdkSeat* seat = gdk_display_get_default_seat(display_of(window));
             GdkWindow* gdk_window = gtk_widget_get_window(widget_of(window));
-            if (!seat)
-                return;
-            if (!on || !gdk_window)
-                gdk_seat_ungrab(seat);
-            else
+            if (!on) {
+                if (seat)
+                    gdk_seat_ungrab(seat);
+                return Result<json>(json());
+            }
+            if (!seat || !gdk_window ||
                 gdk_seat_grab(seat, gdk_window, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr,
-                              nullptr, nullptr, nullptr);
+                              nullptr, nullptr, nullptr) != GDK_GRAB_SUCCESS)
+                return Result<json>(Error{"the cursor cannot be grabbed"});
+            return Result<json>(json());
         }));
     add("set_ignore_cursor_events", set_flag([](Window& window, bool on) {
             window.controls().ignore_cursor_events = on;

@@ -193,6 +193,13 @@ def test_the_cursor_moves_to_a_point_of_the_window(bridge):
         assert bridge.window("set_cursor_icon", {"label": "main", "value": icon}) == {"ok": None}
     assert bridge.window("set_cursor_visible", {"label": "main", "value": False}) == {"ok": None}
     assert bridge.window("set_cursor_visible", {"label": "main", "value": True}) == {"ok": None}
+    assert bridge.window("set_cursor_grab", {"label": "main", "value": True}) == {"ok": None}
+    assert bridge.window("set_cursor_grab", {"label": "main", "value": False}) == {"ok": None}
+    # A hidden window cannot hold the pointer.
+    bridge.ok("window", "hide", {"label": "main"})
+    assert bridge.window("set_cursor_grab", {"label": "main", "value": True}) == {
+        "error": "the cursor cannot be grabbed"}
+    bridge.ok("window", "show", {"label": "main"})
 
 
 def test_window_hints_reach_the_x_server(bridge):

@@ -1,8 +1,12 @@
 """Window commands that need a window manager, on an X server of their own
 with openbox: maximize, minimize, full screen, focus, and the frame that
-makes the outer size differ from the inner one."""
+makes the outer size differ from the inner one, and the window states that
+the window manager keeps (above, below, skip taskbar, every workspace)."""
 
 import pytest
+from Xlib import display as xdisplay
+
+from harness.waiting import wait_until
 
 from harness.window_manager import ManagedXServer
 from test_window_commands import Bridge
@@ -70,3 +74,33 @@ def test_the_frame_and_the_focus(bridge, pages):
     bridge.eventually("window", "is_focused", main, False)
     bridge.ok("window", "set_focus", main)
     bridge.eventually("window", "is_focused", main, True)
+
+
+def test_window_states_reach_the_window_manager(bridge):
+    connection = xdisplay.Display(bridge.session.env["DISPLAY"])
+    window = connection.create_resource_object("window", int(bridge.session.window()))
+    state_atom = connection.intern_atom("_NET_WM_STATE")
+    desktop_atom = connection.intern_atom("_NET_WM_DESKTOP")
+
+    def states():
+        connection.sync()
+        value = window.get_full_property(state_atom, 0)
+        return {connection.get_atom_name(atom) for atom in (value.value if value else [])}
+
+    def desktop():
+        value = window.get_full_property(desktop_atom, 0)
+        return value.value[0] if value else None
+
+    main = {"label": "main"}
+    for setter, state in [("set_always_on_top", "_NET_WM_STATE_ABOVE"),
+                          ("set_always_on_bottom", "_NET_WM_STATE_BELOW"),
+                          ("set_skip_taskbar", "_NET_WM_STATE_SKIP_TASKBAR")]:
+        bridge.ok("window", setter, dict(main, value=True))
+        wait_until(lambda: state in states(), what=f"{state} after {setter}")
+        bridge.ok("window", setter, dict(main, value=False))
+        wait_until(lambda: state not in states(), what=f"{state} to go after {setter}")
+    bridge.ok("window", "set_visible_on_all_workspaces", dict(main, value=True))
+    wait_until(lambda: desktop() == 0xFFFFFFFF, what="the window on every workspace")
+    bridge.ok("window", "set_visible_on_all_workspaces", dict(main, value=False))
+    wait_until(lambda: desktop() != 0xFFFFFFFF, what="the window on one workspace")
+    connection.close()
