@@ -1,6 +1,6 @@
 #pragma once
 
-#include "access/families/command_table.h"
+#include "access/families/shell_family.h"
 #include "shell/core/command_family.h"
 #include "shell/core/result.h"
 
@@ -17,8 +17,8 @@ struct BuiltinFamilyServices {
     std::shared_ptr<EventHub> events;
     // The commands of the families that act on toolkit objects; the window
     // shell supplies them.
-    CommandTable window_commands;
-    CommandTable webview_commands;
+    ShellCommands window_commands;
+    ShellCommands webview_commands;
 };
 
 // Adds the built-in command families to the registry in their fixed order.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "access/families/command_table.h"
+#include "access/families/shell_family.h"
 #include "shell/core/result.h"
 
 #include <memory>
@@ -8,15 +8,23 @@
 namespace veyra {
 
 // The "webview" family: commands that act on web views, from the window shell.
-class WebviewFamily final : public TableFamily {
+class WebviewFamily final : public CommandFamily {
 public:
     static constexpr std::string_view family_name = "webview";
 
-    static Result<std::shared_ptr<WebviewFamily>> create(CommandTable commands = {}) {
+    static Result<std::shared_ptr<WebviewFamily>> create(ShellCommands commands = {}) {
         return std::make_shared<WebviewFamily>(std::move(commands));
     }
 
-    explicit WebviewFamily(CommandTable commands) : TableFamily(family_name, std::move(commands)) {}
+    explicit WebviewFamily(ShellCommands commands) : m_commands(std::move(commands)) {}
+
+    std::string_view name() const override { return family_name; }
+    Handled handle(Invocation& invocation) override {
+        return run_shell_command(m_commands, invocation);
+    }
+
+private:
+    ShellCommands m_commands;
 };
 
 } // namespace veyra

@@ -50,7 +50,7 @@ void ShellCall::answer(const Result<nlohmann::json>& result) {
         m_responder.reject(result.error().message);
 }
 
-FamilyCommand shell_command(Application& application, std::string_view name, ShellHandler handler) {
+ShellCommand shell_command(Application& application, std::string_view name, ShellHandler handler) {
     return {name, [&application, name, handler = std::move(handler)](Invocation& invocation) {
                 struct Pending {
                     std::string sender;

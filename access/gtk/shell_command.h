@@ -1,7 +1,7 @@
 #pragma once
 
 #include "access/core/command_arguments.h"
-#include "access/families/command_table.h"
+#include "access/families/shell_family.h"
 #include "bridge/transport/request.h"
 #include "shell/core/result.h"
 
@@ -122,6 +122,6 @@ ShellHandler on_target_value(ValueReader<Value> read,
 void create_window(ShellCall& call);
 
 // A table entry whose handler runs on the main thread.
-FamilyCommand shell_command(Application& application, std::string_view name, ShellHandler handler);
+ShellCommand shell_command(Application& application, std::string_view name, ShellHandler handler);
 
 } // namespace veyra

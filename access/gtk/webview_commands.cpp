@@ -88,8 +88,8 @@ void cleared(GObject* manager, GAsyncResult* result, gpointer data) noexcept {
 
 } // namespace
 
-CommandTable webview_commands(Application& application) {
-    CommandTable table;
+ShellCommands webview_commands(Application& application) {
+    ShellCommands table;
     auto add = [&](std::string_view name, ShellHandler handler) {
         table.push_back(shell_command(application, name, std::move(handler)));
     };

@@ -257,7 +257,7 @@ Result<json> set_size_bounds(Window& window, const std::optional<SizeValue>& siz
 }
 
 // Monitors and the pointer.
-void add_monitor_commands(Application&, CommandTable& table, auto command) {
+void add_monitor_commands(Application&, ShellCommands& table, auto command) {
     table.push_back(command("available_monitors", on_window([](Window& window) -> Result<json> {
                                 GdkDisplay* display = display_of(window);
                                 json monitors = json::array();
@@ -322,8 +322,8 @@ void create_window(ShellCall& call) {
     call.answer(json());
 }
 
-CommandTable window_commands(Application& application) {
-    CommandTable table;
+ShellCommands window_commands(Application& application) {
+    ShellCommands table;
     auto command = [&application](std::string_view name, ShellHandler handler) {
         return shell_command(application, name, std::move(handler));
     };

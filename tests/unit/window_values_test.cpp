@@ -1,6 +1,6 @@
 #include "access/core/authorization.h"
 #include "access/core/window_values.h"
-#include "access/families/command_table.h"
+#include "access/families/shell_family.h"
 
 #include <gtest/gtest.h>
 
@@ -181,19 +181,18 @@ TEST(WindowValues, WindowOptionsBecomeADefinition) {
     EXPECT_FALSE(placed->placement.height);
 }
 
-TEST(TableFamily, HandsAnInvocationToTheCommandOfItsName) {
+TEST(ShellCommands, AnInvocationGoesToTheCommandOfItsName) {
     std::vector<std::string> ran;
-    TableFamily family("things", {{"one", [&](Invocation&) { ran.push_back("one"); }},
-                                  {"two", [&](Invocation&) { ran.push_back("two"); }}});
+    ShellCommands commands{{"one", [&](Invocation&) { ran.push_back("one"); }},
+                           {"two", [&](Invocation&) { ran.push_back("two"); }}};
     Invocation invocation;
     invocation.command_name = "two";
-    EXPECT_EQ(family.handle(invocation), Handled::yes);
+    EXPECT_EQ(run_shell_command(commands, invocation), Handled::yes);
     invocation.command_name = "three";
-    EXPECT_EQ(family.handle(invocation), Handled::no);
+    EXPECT_EQ(run_shell_command(commands, invocation), Handled::no);
     invocation.command_name = "On";
-    EXPECT_EQ(family.handle(invocation), Handled::no);
+    EXPECT_EQ(run_shell_command(commands, invocation), Handled::no);
     EXPECT_EQ(ran, std::vector<std::string>{"two"});
-    EXPECT_EQ(family.name(), "things");
 }
 
 } // namespace

@@ -1,11 +1,11 @@
-#include "access/families/command_table.h"
+#include "access/families/shell_family.h"
 
 #include "access/core/authorization.h"
 
 namespace veyra {
 
-Handled TableFamily::handle(Invocation& invocation) {
-    for (const auto& command : m_commands)
+Handled run_shell_command(const ShellCommands& commands, Invocation& invocation) {
+    for (const auto& command : commands)
         if (command.name == invocation.command_name) {
             command.run(invocation);
             return Handled::yes;
