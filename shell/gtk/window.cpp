@@ -1,6 +1,7 @@
 #include "shell/gtk/window.h"
 
 #include "shell/gtk/application.h"
+#include "shell/gtk/web_view.h"
 
 namespace veyra {
 
@@ -75,10 +76,32 @@ GtkWidget* Window::overlay() {
     auto container = retain_gobject(m_container);
     gtk_container_remove(GTK_CONTAINER(window), m_container);
     m_overlay = gtk_overlay_new();
+    g_signal_connect(m_overlay, "get-child-position", G_CALLBACK(on_child_position), nullptr);
     gtk_container_add(GTK_CONTAINER(m_overlay), m_container);
     gtk_container_add(GTK_CONTAINER(window), m_overlay);
     gtk_widget_show(m_overlay);
     return m_overlay;
+}
+
+gboolean Window::on_child_position(GtkOverlay* overlay, GtkWidget* child, GdkRectangle* allocation,
+                                   gpointer) noexcept {
+    if (!WEBKIT_IS_WEB_VIEW(child))
+        return FALSE;
+    WebView* webview = WebView::from_view(WEBKIT_WEB_VIEW(child));
+    if (!webview)
+        return FALSE;
+    // A web view without a width or height fills the rest of the window in
+    // that direction.
+    const WebViewPlacement& placement = webview->placement();
+    GtkAllocation whole;
+    gtk_widget_get_allocation(GTK_WIDGET(overlay), &whole);
+    allocation->x = static_cast<int>(placement.x);
+    allocation->y = static_cast<int>(placement.y);
+    allocation->width = std::max(1, placement.width ? static_cast<int>(*placement.width)
+                                                    : whole.width - allocation->x);
+    allocation->height = std::max(1, placement.height ? static_cast<int>(*placement.height)
+                                                      : whole.height - allocation->y);
+    return TRUE;
 }
 
 gboolean Window::on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept {

@@ -62,6 +62,8 @@ public:
     void close();
 
 private:
+    static gboolean on_child_position(GtkOverlay*, GtkWidget* child, GdkRectangle* allocation,
+                                      gpointer) noexcept;
     static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept;
     static void on_destroy(GtkWidget*, gpointer self) noexcept;
     static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) noexcept;

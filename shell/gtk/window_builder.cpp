@@ -307,6 +307,20 @@ void record_controls(Window& window, const WindowAttributes& attributes) {
 } // namespace
 
 void apply_webview_placement(GtkWidget* view, const WebViewPlacement& placement) {
+    if (GTK_IS_OVERLAY(gtk_widget_get_parent(view))) {
+        // Above the container the overlay asks the window where the web view
+        // goes (Window::overlay), so its size is exactly the placement's;
+        // what it had in a container does not apply there.
+        gtk_widget_set_halign(view, GTK_ALIGN_FILL);
+        gtk_widget_set_valign(view, GTK_ALIGN_FILL);
+        gtk_widget_set_margin_start(view, 0);
+        gtk_widget_set_margin_top(view, 0);
+        gtk_widget_set_size_request(view, -1, -1);
+        gtk_widget_queue_resize(view);
+        return;
+    }
+    // In the container a web view fills its place unless it has a size; a
+    // position moves it inside that place.
     gtk_widget_set_halign(view, placement.width ? GTK_ALIGN_START : GTK_ALIGN_FILL);
     gtk_widget_set_valign(view, placement.height ? GTK_ALIGN_START : GTK_ALIGN_FILL);
     gtk_widget_set_margin_start(view, static_cast<int>(placement.x));

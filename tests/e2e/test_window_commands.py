@@ -363,12 +363,14 @@ def test_a_created_window_has_the_bridge_and_closing_it_keeps_the_program(bridge
 
 
 def test_webview_commands_on_a_further_web_view(bridge, pages):
-    url = invoke_url(pages, "plugin:webview|set_webview_zoom", {"value": 1.5})
+    # Its page calls the bridge as soon as it runs, naming no label: the
+    # command acts on the web view that sent it.
+    url = invoke_url(pages, "plugin:webview|set_webview_size", {"value": {"width": 310, "height": 210}})
     assert bridge.webview("create_webview", {"windowLabel": "main", "options": {
         "label": "side", "url": url, "x": 10, "y": 20, "width": 300, "height": 200}}) == {"ok": None}
     assert {"label": "side", "windowLabel": "main"} in bridge.ok("webview", "get_all_webviews")
     bridge.eventually("webview", "webview_position", {"label": "side"}, {"x": 10, "y": 20})
-    bridge.eventually("webview", "webview_size", {"label": "side"}, {"width": 300, "height": 200})
+    bridge.eventually("webview", "webview_size", {"label": "side"}, {"width": 310, "height": 210})
 
     bridge.ok("webview", "set_webview_position", {"label": "side", "value": {"x": 50, "y": 60}})
     bridge.ok("webview", "set_webview_size", {"label": "side", "value": {"Physical": {"width": 320, "height": 240}}})
@@ -389,6 +391,9 @@ def test_webview_commands_on_a_further_web_view(bridge, pages):
     bridge.ok("window", "create", {"options": {"label": "holder", "url": pages.url("/plain")}})
     bridge.ok("webview", "reparent", {"label": "side", "window": "holder"})
     assert {"label": "side", "windowLabel": "holder"} in bridge.ok("webview", "get_all_webviews")
+    # Above the holder's own web view, where it was in "main".
+    bridge.eventually("webview", "webview_position", {"label": "side"}, {"x": 50, "y": 60})
+    bridge.eventually("webview", "webview_size", {"label": "side"}, {"width": 320, "height": 240})
 
     bridge.ok("webview", "webview_close", {"label": "side"})
     bridge.eventually("webview", "get_all_webviews", {},
