@@ -6,6 +6,7 @@
 #include "bridge/core/invoke_key.h"
 #include "bridge/core/page_scripts.h"
 #include "bridge/gtk/channel_host.h"
+#include "bridge/gtk/page_events.h"
 #include "bridge/gtk/request_transport.h"
 #include "shell/core/fatal.h"
 #include "shell/core/process_start.h"
@@ -63,7 +64,11 @@ Status build_application(Application& application, const ProgramDefinition& prog
     application.attach_main_loop(loop);
     application.attach_color_scheme(std::make_unique<ColorSchemeWatcher>(
         [&application](Theme theme) { application.theme_changed(theme); }));
-    if (auto status = register_builtin_families(application.families()); !status)
+    // The event system first: the families and the shell's window events
+    // reach the pages through it.
+    auto events = install_page_events(application);
+    if (auto status = register_builtin_families(application.families(), {.events = events});
+        !status)
         return status;
     if (program.register_extra_families)
         if (auto status = program.register_extra_families(application); !status)

@@ -119,6 +119,13 @@ def click_button(env, window, button, x, y):
     assert result.returncode == 0, f"xdotool failed: {result.stderr}"
 
 
+def resize_window(env, window, width, height):
+    """Asks for a new size of the window, as a window manager or the user
+    would; without a window manager the X server applies it at once."""
+    result = _xdotool(env, "windowsize", str(window), str(width), str(height))
+    assert result.returncode == 0, f"xdotool failed: {result.stderr}"
+
+
 def window_class(env, window):
     """The window's WM_CLASS as (instance name, class name)."""
     connection = xdisplay.Display(env["DISPLAY"])
