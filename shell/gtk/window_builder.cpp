@@ -4,6 +4,7 @@
 #include "shell/core/label.h"
 #include "shell/core/start_address.h"
 #include "shell/gtk/application.h"
+#include "shell/gtk/page_recovery.h"
 #include "shell/gtk/uri_schemes.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window.h"
@@ -262,6 +263,8 @@ Result<std::shared_ptr<WebView>> create_webview(Application& application, Window
     if (placement)
         webview->placement() = *placement;
     webview->connect_signals(options.drag_drop_handling, options.focus);
+    attach_page_recovery(web_view, definition.label, start_url, definition.window.title,
+                         definition.icon.value_or(RgbaImage{}));
     if (!webkit_user_content_manager_register_script_message_handler(manager.get(), "ipc"))
         return Error{
             "failed to create webview: the message handler \"ipc\" could not be registered"};
