@@ -173,6 +173,9 @@ struct PreparedWebView {
     std::vector<PageScript> scripts;
     WebViewOptions options;
     NavigationHandler navigation_handler;
+    // What the stand-in pages of the web view show.
+    std::string app_name;
+    RgbaImage icon;
 };
 
 Result<PreparedWebView> prepare_webview(Application& application, const std::string& window_label,
@@ -263,8 +266,8 @@ Result<std::shared_ptr<WebView>> create_webview(Application& application, Window
     if (placement)
         webview->placement() = *placement;
     webview->connect_signals(options.drag_drop_handling, options.focus);
-    attach_page_recovery(web_view, definition.label, start_url, definition.window.title,
-                         definition.icon.value_or(RgbaImage{}));
+    attach_page_recovery(web_view, prepared.label, prepared.start_url, prepared.app_name,
+                         prepared.icon);
     if (!webkit_user_content_manager_register_script_message_handler(manager.get(), "ipc"))
         return Error{
             "failed to create webview: the message handler \"ipc\" could not be registered"};
@@ -342,6 +345,8 @@ Result<std::shared_ptr<Window>> build_window(Application& application,
         return prepared.error();
     if (!definition.icon)
         definition.icon = application.context().default_window_icon;
+    prepared->app_name = definition.window.title;
+    prepared->icon = definition.icon.value_or(RgbaImage{});
 
     GtkWidget* container = nullptr;
     GtkWidget* toolkit_window = create_toolkit_window(application, definition, &container);
@@ -376,6 +381,9 @@ Result<std::shared_ptr<WebView>> build_webview(Application& application, Window&
     auto prepared = prepare_webview(application, window.label(), definition);
     if (!prepared)
         return prepared.error();
+    const char* title = gtk_window_get_title(window.gtk_window());
+    prepared->app_name = title ? title : "";
+    prepared->icon = application.context().default_window_icon.value_or(RgbaImage{});
     std::string label = prepared->label;
     auto webview = create_webview(application, window, std::move(*prepared), &placement);
     if (!webview)
