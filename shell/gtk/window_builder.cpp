@@ -173,8 +173,8 @@ struct PreparedWebView {
     std::vector<PageScript> scripts;
     WebViewOptions options;
     NavigationHandler navigation_handler;
-    // What the stand-in pages of the web view show.
-    std::string app_name;
+    // What the recovery pages show of the application.
+    std::string window_title;
     RgbaImage icon;
 };
 
@@ -266,7 +266,7 @@ Result<std::shared_ptr<WebView>> create_webview(Application& application, Window
     if (placement)
         webview->placement() = *placement;
     webview->connect_signals(options.drag_drop_handling, options.focus);
-    attach_page_recovery(web_view, prepared.label, prepared.start_url, prepared.app_name,
+    attach_page_recovery(web_view, prepared.label, prepared.start_url, prepared.window_title,
                          prepared.icon);
     if (!webkit_user_content_manager_register_script_message_handler(manager.get(), "ipc"))
         return Error{
@@ -345,7 +345,7 @@ Result<std::shared_ptr<Window>> build_window(Application& application,
         return prepared.error();
     if (!definition.icon)
         definition.icon = application.context().default_window_icon;
-    prepared->app_name = definition.window.title;
+    prepared->window_title = definition.window.title;
     prepared->icon = definition.icon.value_or(RgbaImage{});
 
     GtkWidget* container = nullptr;
@@ -382,7 +382,7 @@ Result<std::shared_ptr<WebView>> build_webview(Application& application, Window&
     if (!prepared)
         return prepared.error();
     const char* title = gtk_window_get_title(window.gtk_window());
-    prepared->app_name = title ? title : "";
+    prepared->window_title = title ? title : "";
     prepared->icon = application.context().default_window_icon.value_or(RgbaImage{});
     std::string label = prepared->label;
     auto webview = create_webview(application, window, std::move(*prepared), &placement);
