@@ -263,8 +263,9 @@ Result<std::shared_ptr<WebView>> create_webview(Application& application, Window
     if (placement)
         webview->placement() = *placement;
     webview->connect_signals(options.drag_drop_handling, options.focus);
-    attach_page_recovery(web_view, definition.label, start_url, definition.window.title,
-                         definition.icon.value_or(RgbaImage{}));
+    const char* title = gtk_window_get_title(window.gtk_window());
+    attach_page_recovery(web_view, prepared.label, prepared.start_url, title ? title : "",
+                         application.context().default_window_icon.value_or(RgbaImage{}));
     if (!webkit_user_content_manager_register_script_message_handler(manager.get(), "ipc"))
         return Error{
             "failed to create webview: the message handler \"ipc\" could not be registered"};
