@@ -12,33 +12,48 @@ namespace {
 // the collected bytes fill their buffer.
 constexpr std::size_t block_size = 64 * 1024;
 
+// Whether a read's data is there when the read call returns.
+enum class ReadCompletion { at_once, later };
+
 struct StreamRead {
     GObjectPtr<GInputStream> stream;
     StreamContentsDone done;
     std::vector<std::uint8_t> bytes; // the first `filled` bytes are read
     std::size_t filled = 0;
-    std::unique_ptr<std::uint8_t[]> spare;
+    std::uint8_t* spare_in_use = nullptr;
+    std::unique_ptr<std::uint8_t[]> own_spare;
 
     // Where the next read lands: the free tail of `bytes` or, once that is
-    // full, the spare block. A stream that ends exactly where the buffer ends
+    // full, a spare block. A stream that ends exactly where the buffer ends
     // (or a small one read in a single step) is thus never grown only to
-    // find its end, and a small body is kept at its own size.
-    std::pair<std::uint8_t*, std::size_t> target() {
-        if (filled < bytes.size())
+    // find its end, and a small body is kept at its own size. A read that
+    // completes before the caller returns borrows the thread's spare block;
+    // one that completes later needs a block of its own.
+    std::pair<std::uint8_t*, std::size_t> target(ReadCompletion completion) {
+        if (filled < bytes.size()) {
+            spare_in_use = nullptr;
             return {bytes.data() + filled, bytes.size() - filled};
-        if (!spare)
-            spare = std::make_unique_for_overwrite<std::uint8_t[]>(block_size);
-        return {spare.get(), block_size};
+        }
+        if (completion == ReadCompletion::at_once) {
+            thread_local std::unique_ptr<std::uint8_t[]> thread_spare =
+                std::make_unique_for_overwrite<std::uint8_t[]>(block_size);
+            spare_in_use = thread_spare.get();
+        } else {
+            if (!own_spare)
+                own_spare = std::make_unique_for_overwrite<std::uint8_t[]>(block_size);
+            spare_in_use = own_spare.get();
+        }
+        return {spare_in_use, block_size};
     }
 
     // Takes `count` bytes that the last read put where `target` said.
     void commit(std::size_t count) {
-        if (filled < bytes.size()) {
+        if (!spare_in_use) {
             filled += count;
             return;
         }
         bytes.resize(std::max(bytes.size() * 2, filled + count));
-        std::memcpy(bytes.data() + filled, spare.get(), count);
+        std::memcpy(bytes.data() + filled, spare_in_use, count);
         filled += count;
     }
 };
@@ -47,7 +62,6 @@ using StreamReadPtr = std::unique_ptr<StreamRead>;
 
 void finish(StreamReadPtr read) {
     read->bytes.resize(read->filled);
-    read->spare.reset();
     auto done = std::move(read->done);
     auto bytes = std::move(read->bytes);
     read.reset(); // the stream is released (and closed) before `done` runs
@@ -98,7 +112,7 @@ void on_block_read(GObject* source, GAsyncResult* result, gpointer data) noexcep
 
 // For a stream that cannot be polled: each block is read asynchronously.
 void read_next_block_async(StreamReadPtr read) {
-    auto [buffer, size] = read->target();
+    auto [buffer, size] = read->target(ReadCompletion::later);
     GInputStream* stream = read->stream.get();
     g_input_stream_read_async(stream, buffer, size, G_PRIORITY_DEFAULT, nullptr, on_block_read,
                               read.release());
@@ -113,7 +127,7 @@ void read_ready_part(StreamReadPtr read) {
         return;
     }
     for (;;) {
-        auto [buffer, size] = read->target();
+        auto [buffer, size] = read->target(ReadCompletion::at_once);
         GErrorSlot error;
         gssize count =
             g_pollable_input_stream_read_nonblocking(pollable, buffer, size, nullptr, error.out());
