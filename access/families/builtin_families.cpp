@@ -4,11 +4,19 @@
 #include "access/families/path_family.h"
 #include "access/families/window_family.h"
 
+#include <type_traits>
+
 namespace veyra {
 namespace {
 
-template <typename Family> Status add_family(FamilyRegistry& registry) {
-    auto family = Family::create();
+template <typename Family>
+Status add_family(FamilyRegistry& registry, const BuiltinFamilyServices& services) {
+    auto family = [&] {
+        if constexpr (std::is_same_v<Family, EventFamily>)
+            return Family::create(services.events);
+        else
+            return Family::create();
+    }();
     if (!family)
         return family.error();
     registry.add(std::move(*family));
@@ -17,11 +25,11 @@ template <typename Family> Status add_family(FamilyRegistry& registry) {
 
 } // namespace
 
-Status register_builtin_families(FamilyRegistry& registry) {
+Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilyServices& services) {
     // The order is part of the bridge: page scripts run in it, and requests
     // search the families in it.
     for (auto add : {add_family<PathFamily>, add_family<EventFamily>, add_family<WindowFamily>})
-        if (auto status = add(registry); !status)
+        if (auto status = add(registry, services); !status)
             return status;
     // The families "webview", "app", "resources", "image" and "menu" follow
     // here, in this order, as they are built.

@@ -3,10 +3,22 @@
 #include "shell/core/command_family.h"
 #include "shell/core/result.h"
 
+#include <memory>
+
 namespace veyra {
+
+class EventHub;
+
+// What the built-in families work with, made by the runtime.
+struct BuiltinFamilyServices {
+    // The application's events; without them the event family has a system
+    // of its own that reaches no web view.
+    std::shared_ptr<EventHub> events;
+};
 
 // Adds the built-in command families to the registry in their fixed order.
 // Fails, adding nothing more, when a family cannot be made.
-Status register_builtin_families(FamilyRegistry& registry);
+Status register_builtin_families(FamilyRegistry& registry,
+                                 const BuiltinFamilyServices& services = {});
 
 } // namespace veyra

@@ -1,9 +1,9 @@
 #include "bridge/gtk/request_transport.h"
 
-#include "access/gtk/request_authorizer.h"
 #include "bridge/gtk/channel_host.h"
 #include "bridge/transport/callback_script.h"
 #include "bridge/transport/page_message.h"
+#include "bridge/transport/request_authorization.h"
 #include "bridge/transport/scheme_request.h"
 #include "shell/core/start_address.h"
 #include "shell/gtk/application.h"
@@ -53,7 +53,7 @@ Responder protocol_responder(Application& application, GObjectPtr<WebKitURISchem
 
 struct BodyRead {
     Application* application;
-    std::shared_ptr<RequestAuthorizer> authorizer;
+    std::shared_ptr<RequestAuthorization> authorizer;
     GObjectPtr<WebKitURISchemeRequest> request;
     std::string webview_label;
     std::string uri;
@@ -96,7 +96,7 @@ void read_body_then_dispatch(BodyRead read) {
 }
 
 UriSchemeHandler transport_scheme_handler(Application& application,
-                                          std::shared_ptr<RequestAuthorizer> authorizer) {
+                                          std::shared_ptr<RequestAuthorization> authorizer) {
     return [&application, authorizer](WebView& webview, WebKitURISchemeRequest* request) {
         const char* method = webkit_uri_scheme_request_get_http_method(request);
         if (auto answer = answer_for_method(method ? method : "")) {
@@ -127,8 +127,8 @@ Responder script_responder(Application& application, WebView& webview, const Req
     });
 }
 
-void handle_page_message(Application& application, RequestAuthorizer& authorizer, WebView& webview,
-                         std::string text) {
+void handle_page_message(Application& application, RequestAuthorization& authorizer,
+                         WebView& webview, std::string text) {
     auto parsed = parse_page_message(text);
     if (auto* failure = std::get_if<std::string>(&parsed)) {
         webview.evaluate_script(console_error_script(*failure));
@@ -147,7 +147,7 @@ void handle_page_message(Application& application, RequestAuthorizer& authorizer
 } // namespace
 
 void install_request_transport(Application& application,
-                               std::shared_ptr<RequestAuthorizer> authorizer) {
+                               std::shared_ptr<RequestAuthorization> authorizer) {
     application.add_uri_scheme(transport_scheme, transport_scheme_handler(application, authorizer));
     application.set_page_message_handler(
         [&application, authorizer](WebView& webview, std::string text) {

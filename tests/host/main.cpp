@@ -14,10 +14,10 @@
 #include "config/app_config.h"
 #include "shell/core/process_start.h"
 #include "shell/core/start_address.h"
-#include "shell/gtk/runtime.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window_builder.h"
 #include "src/lib.h"
+#include "src/runtime.h"
 #include "tests/host/bench_scheme.h"
 #include "tests/host/test_family.h"
 
