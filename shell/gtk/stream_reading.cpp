@@ -8,62 +8,85 @@
 namespace veyra {
 namespace {
 
-// The size of the first read, and of the spare block that takes a read once
-// the collected bytes fill their buffer.
-constexpr std::size_t block_size = 64 * 1024;
+// The size of the first block; each further block doubles the last one, up
+// to the largest.
+constexpr std::size_t first_block_size = 64 * 1024;
+constexpr std::size_t largest_block_size = 4 * 1024 * 1024;
 
 // Whether a read's data is there when the read call returns.
 enum class ReadCompletion { at_once, later };
 
+// The bytes read so far, in blocks that are filled in turn. They are put
+// together once, at the end, into a buffer of the exact size: a growing
+// buffer would be cleared and copied again at every step.
 struct StreamRead {
+    struct Block {
+        std::unique_ptr<std::uint8_t[]> owned; // empty while the block is borrowed
+        std::uint8_t* data = nullptr;
+        std::size_t size = 0;
+        std::size_t filled = 0;
+    };
+
     GObjectPtr<GInputStream> stream;
     StreamContentsDone done;
-    std::vector<std::uint8_t> bytes; // the first `filled` bytes are read
-    std::size_t filled = 0;
-    std::uint8_t* spare_in_use = nullptr;
-    std::unique_ptr<std::uint8_t[]> own_spare;
+    std::vector<Block> blocks;
+    std::size_t total = 0;
 
-    // Where the next read lands: the free tail of `bytes` or, once that is
-    // full, a spare block. A stream that ends exactly where the buffer ends
-    // (or a small one read in a single step) is thus never grown only to
-    // find its end, and a small body is kept at its own size. A read that
-    // completes before the caller returns borrows the thread's spare block;
-    // one that completes later needs a block of its own.
+    // Where the next read lands: the free part of the last block, or a new
+    // block. A first read that completes before the caller returns borrows
+    // the thread's scratch block, so that a small body costs no large
+    // allocation.
     std::pair<std::uint8_t*, std::size_t> target(ReadCompletion completion) {
-        if (filled < bytes.size()) {
-            spare_in_use = nullptr;
-            return {bytes.data() + filled, bytes.size() - filled};
+        if (blocks.empty() || blocks.back().filled == blocks.back().size) {
+            Block block;
+            if (blocks.empty() && completion == ReadCompletion::at_once) {
+                thread_local auto scratch =
+                    std::make_unique_for_overwrite<std::uint8_t[]>(first_block_size);
+                block.data = scratch.get();
+                block.size = first_block_size;
+            } else {
+                block.size = blocks.empty() ? first_block_size
+                                            : std::min(blocks.back().size * 2, largest_block_size);
+                block.owned = std::make_unique_for_overwrite<std::uint8_t[]>(block.size);
+                block.data = block.owned.get();
+            }
+            blocks.push_back(std::move(block));
         }
-        if (completion == ReadCompletion::at_once) {
-            thread_local std::unique_ptr<std::uint8_t[]> thread_spare =
-                std::make_unique_for_overwrite<std::uint8_t[]>(block_size);
-            spare_in_use = thread_spare.get();
-        } else {
-            if (!own_spare)
-                own_spare = std::make_unique_for_overwrite<std::uint8_t[]>(block_size);
-            spare_in_use = own_spare.get();
-        }
-        return {spare_in_use, block_size};
+        Block& last = blocks.back();
+        return {last.data + last.filled, last.size - last.filled};
     }
 
     // Takes `count` bytes that the last read put where `target` said.
     void commit(std::size_t count) {
-        if (!spare_in_use) {
-            filled += count;
+        blocks.back().filled += count;
+        total += count;
+    }
+
+    // Before the read waits: a borrowed block becomes the read's own, since
+    // other reads on this thread may borrow it meanwhile.
+    void own_borrowed_block() {
+        if (blocks.empty() || blocks.front().owned)
             return;
-        }
-        bytes.resize(std::max(bytes.size() * 2, filled + count));
-        std::memcpy(bytes.data() + filled, spare_in_use, count);
-        filled += count;
+        Block& first = blocks.front();
+        first.owned = std::make_unique_for_overwrite<std::uint8_t[]>(first.size);
+        std::memcpy(first.owned.get(), first.data, first.filled);
+        first.data = first.owned.get();
+    }
+
+    std::vector<std::uint8_t> contents() const {
+        std::vector<std::uint8_t> bytes;
+        bytes.reserve(total);
+        for (const Block& block : blocks)
+            bytes.insert(bytes.end(), block.data, block.data + block.filled);
+        return bytes;
     }
 };
 
 using StreamReadPtr = std::unique_ptr<StreamRead>;
 
 void finish(StreamReadPtr read) {
-    read->bytes.resize(read->filled);
     auto done = std::move(read->done);
-    auto bytes = std::move(read->bytes);
+    auto bytes = read->contents();
     read.reset(); // the stream is released (and closed) before `done` runs
     done(std::move(bytes));
 }
@@ -137,6 +160,7 @@ void read_ready_part(StreamReadPtr read) {
             finish(std::move(read));
             return;
         } else if (error.matches(G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
+            read->own_borrowed_block();
             wait_until_readable(std::move(read), pollable);
             return;
         } else {

@@ -58,6 +58,8 @@ public:
             m_writer.join();
     }
 
+    int write_fd() const { return m_fds[1]; }
+
     GObjectPtr<GInputStream> read_end() {
         return adopt_gobject(g_unix_input_stream_new(m_fds[0], TRUE));
     }
@@ -84,8 +86,9 @@ private:
 } // namespace
 
 TEST(StreamReading, ReadsABodyHeldInMemoryBeforeReturning) {
-    // Around the first block's size and the points where the buffer grows.
-    for (std::size_t size : {0u, 1u, 16u, 65535u, 65536u, 65537u, 131072u, 1048576u + 3u}) {
+    // Around the first block's size and the points where a block fills up.
+    for (std::size_t size :
+         {0u, 1u, 16u, 65535u, 65536u, 65537u, 196608u, 196609u, 1048576u + 3u, 9u << 20}) {
         SCOPED_TRACE(size);
         Bytes body = counting_bytes(size);
         auto contents = read_at_once(memory_stream(body));
@@ -103,6 +106,28 @@ TEST(StreamReading, WaitsForAPollableStreamThatIsNotReady) {
     auto contents = read_to_end(std::move(stream));
     ASSERT_TRUE(std::holds_alternative<Bytes>(contents)) << std::get<std::string>(contents);
     EXPECT_EQ(std::get<Bytes>(contents), body);
+}
+
+TEST(StreamReading, AWaitingReadKeepsWhatItReadWhileOtherReadsRun) {
+    // The first piece is there at once; the read then waits for the rest
+    // while bodies held in memory are read on the same thread.
+    Bytes body = counting_bytes(100000);
+    SlowPipe pipe;
+    auto stream = pipe.read_end();
+    ASSERT_EQ(write(pipe.write_fd(), body.data(), 1000), 1000);
+    pipe.write_in_pieces(Bytes(body.begin() + 1000, body.end()), 33000);
+    std::optional<StreamContents> contents;
+    read_whole_stream(std::move(stream),
+                      [&](StreamContents result) { contents = std::move(result); });
+    for (int other = 0; !contents; ++other) {
+        Bytes other_body(1000 + other % 70000, static_cast<std::uint8_t>(other));
+        auto other_contents = read_at_once(memory_stream(other_body));
+        ASSERT_TRUE(other_contents.has_value());
+        EXPECT_EQ(std::get<Bytes>(*other_contents), other_body);
+        g_main_context_iteration(nullptr, FALSE);
+    }
+    ASSERT_TRUE(std::holds_alternative<Bytes>(*contents)) << std::get<std::string>(*contents);
+    EXPECT_EQ(std::get<Bytes>(*contents), body);
 }
 
 TEST(StreamReading, ReadsAStreamThatCannotBePolledAsynchronously) {
