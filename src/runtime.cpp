@@ -2,6 +2,7 @@
 
 #include "access/families/builtin_families.h"
 #include "access/gtk/request_authorizer.h"
+#include "access/gtk/shell_commands.h"
 #include "bridge/channels/channel_family.h"
 #include "bridge/core/invoke_key.h"
 #include "bridge/core/page_scripts.h"
@@ -67,7 +68,10 @@ Status build_application(Application& application, const ProgramDefinition& prog
     // The event system first: the families and the shell's window events
     // reach the pages through it.
     auto events = install_page_events(application);
-    if (auto status = register_builtin_families(application.families(), {.events = events});
+    if (auto status = register_builtin_families(
+            application.families(), {.events = events,
+                                     .window_commands = window_commands(application),
+                                     .webview_commands = webview_commands(application)});
         !status)
         return status;
     if (program.register_extra_families)

@@ -12,6 +12,7 @@
 #include "shell/gtk/uri_schemes.h"
 #include "shell/gtk/web_view.h"
 
+#include <gio/gio.h>
 #include <libsoup/soup.h>
 
 namespace veyra {
@@ -60,14 +61,9 @@ struct BodyRead {
     HeaderList headers;
 };
 
-// Parses the request with its whole body and hands it on.
-void dispatch_with_body(BodyRead read, Bytes body) {
+// Hands a parsed request on to authorization, or answers its parse failure.
+void hand_on(BodyRead read, std::variant<Request, std::string> parsed) {
     WebKitURISchemeRequest* request = read.request.get();
-    if (!read.application->webviews().find(read.webview_label)) {
-        finish(request, plain_text_failure(500, "failed to acquire webview reference"));
-        return;
-    }
-    auto parsed = parse_scheme_request(read.uri, std::move(read.headers), std::move(body));
     if (auto* failure = std::get_if<std::string>(&parsed)) {
         finish(request, plain_text_failure(500, *failure));
         return;
@@ -76,23 +72,70 @@ void dispatch_with_body(BodyRead read, Bytes body) {
                                protocol_responder(*read.application, std::move(read.request)));
 }
 
+// A request whose JSON body is parsed on a worker thread.
+struct ParseJob {
+    BodyRead read;
+    Bytes body;
+    std::variant<Request, std::string> parsed;
+};
+
+void parse_in_worker(GTask* task, gpointer, gpointer data, GCancellable*) noexcept {
+    auto* job = static_cast<ParseJob*>(data);
+    try {
+        job->parsed =
+            parse_scheme_request(job->read.uri, std::move(job->read.headers), std::move(job->body));
+    } catch (const std::exception& failure) {
+        job->parsed = std::string(failure.what());
+    }
+    g_task_return_boolean(task, TRUE);
+}
+
+// Back on the main thread, where the parse was asked for.
+void on_parsed(GObject*, GAsyncResult* result, gpointer) noexcept {
+    auto* job = static_cast<ParseJob*>(g_task_get_task_data(G_TASK(result)));
+    hand_on(std::move(job->read), std::move(job->parsed));
+}
+
+// Parses the request with its whole body and hands it on. A large JSON body
+// is parsed on a worker thread, so the main loop keeps drawing meanwhile.
+void dispatch_with_body(BodyRead read, Bytes body) {
+    WebKitURISchemeRequest* request = read.request.get();
+    if (!read.application->webviews().find(read.webview_label)) {
+        finish(request, plain_text_failure(500, "failed to acquire webview reference"));
+        return;
+    }
+    if (!parse_is_costly(read.headers, body.size())) {
+        auto parsed = parse_scheme_request(read.uri, std::move(read.headers), std::move(body));
+        hand_on(std::move(read), std::move(parsed));
+        return;
+    }
+    auto task = adopt_gobject(g_task_new(nullptr, nullptr, on_parsed, nullptr));
+    g_task_set_task_data(task.get(), new ParseJob{std::move(read), std::move(body), std::string()},
+                         [](gpointer data) { delete static_cast<ParseJob*>(data); });
+    g_task_run_in_thread(task.get(), parse_in_worker);
+}
+
 // Reads the request body, then dispatches. The engine hands over a body it
 // already holds, which is read at once in large blocks; only a stream that
-// has to wait for its data is read later on the main loop.
+// has to wait for its data is read later on the main loop. Reading stops as
+// soon as the body is larger than a request may be.
 void read_body_then_dispatch(BodyRead read) {
     auto stream = adopt_gobject(webkit_uri_scheme_request_get_http_body(read.request.get()));
     if (!stream) {
         dispatch_with_body(std::move(read), {});
         return;
     }
-    read_whole_stream(std::move(stream), [read = std::move(read)](StreamContents contents) mutable {
-        if (auto* failure = std::get_if<std::string>(&contents)) {
-            finish(read.request.get(),
-                   plain_text_failure(500, "failed to read the request body: " + *failure));
-            return;
-        }
-        dispatch_with_body(std::move(read), std::move(std::get<Bytes>(contents)));
-    });
+    read_whole_stream(
+        std::move(stream), max_request_bytes,
+        [read = std::move(read)](StreamContents contents) mutable {
+            if (auto* body = std::get_if<Bytes>(&contents))
+                dispatch_with_body(std::move(read), std::move(*body));
+            else if (auto* failure = std::get_if<std::string>(&contents))
+                finish(read.request.get(),
+                       plain_text_failure(500, "failed to read the request body: " + *failure));
+            else
+                finish(read.request.get(), plain_text_failure(500, request_too_large_failure()));
+        });
 }
 
 UriSchemeHandler transport_scheme_handler(Application& application,

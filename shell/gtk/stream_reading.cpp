@@ -31,6 +31,7 @@ struct StreamRead {
     StreamContentsDone done;
     std::vector<Block> blocks;
     std::size_t total = 0;
+    std::size_t max_bytes = 0;
 
     // Where the next read lands: the free part of the last block, or a new
     // block. A first read that completes before the caller returns borrows
@@ -56,10 +57,12 @@ struct StreamRead {
         return {last.data + last.filled, last.size - last.filled};
     }
 
-    // Takes `count` bytes that the last read put where `target` said.
-    void commit(std::size_t count) {
+    // Takes `count` bytes that the last read put where `target` said; false
+    // once the stream holds more than it may.
+    bool commit(std::size_t count) {
         blocks.back().filled += count;
         total += count;
+        return total <= max_bytes;
     }
 
     // Before the read waits: a borrowed block becomes the read's own, since
@@ -91,10 +94,10 @@ void finish(StreamReadPtr read) {
     done(std::move(bytes));
 }
 
-void fail(StreamReadPtr read, const char* message) {
+void fail(StreamReadPtr read, StreamContents failure) {
     auto done = std::move(read->done);
     read.reset();
-    done(std::string(message));
+    done(std::move(failure));
 }
 
 void read_ready_part(StreamReadPtr read);
@@ -124,13 +127,13 @@ void on_block_read(GObject* source, GAsyncResult* result, gpointer data) noexcep
     GErrorSlot error;
     gssize count = g_input_stream_read_finish(G_INPUT_STREAM(source), result, error.out());
     if (count < 0)
-        fail(std::move(read), error.message());
+        fail(std::move(read), std::string(error.message()));
     else if (count == 0)
         finish(std::move(read));
-    else {
-        read->commit(static_cast<std::size_t>(count));
+    else if (!read->commit(static_cast<std::size_t>(count)))
+        fail(std::move(read), StreamTooLarge{});
+    else
         read_next_block_async(std::move(read));
-    }
 }
 
 // For a stream that cannot be polled: each block is read asynchronously.
@@ -155,7 +158,10 @@ void read_ready_part(StreamReadPtr read) {
         gssize count =
             g_pollable_input_stream_read_nonblocking(pollable, buffer, size, nullptr, error.out());
         if (count > 0) {
-            read->commit(static_cast<std::size_t>(count));
+            if (!read->commit(static_cast<std::size_t>(count))) {
+                fail(std::move(read), StreamTooLarge{});
+                return;
+            }
         } else if (count == 0) {
             finish(std::move(read));
             return;
@@ -164,7 +170,7 @@ void read_ready_part(StreamReadPtr read) {
             wait_until_readable(std::move(read), pollable);
             return;
         } else {
-            fail(std::move(read), error.message());
+            fail(std::move(read), std::string(error.message()));
             return;
         }
     }
@@ -172,9 +178,11 @@ void read_ready_part(StreamReadPtr read) {
 
 } // namespace
 
-void read_whole_stream(GObjectPtr<GInputStream> stream, StreamContentsDone done) {
+void read_whole_stream(GObjectPtr<GInputStream> stream, std::size_t max_bytes,
+                       StreamContentsDone done) {
     auto read = std::make_unique<StreamRead>();
     read->stream = std::move(stream);
+    read->max_bytes = max_bytes;
     read->done = std::move(done);
     read_ready_part(std::move(read));
 }

@@ -14,6 +14,8 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+constexpr std::size_t no_limit = SIZE_MAX;
+
 Bytes counting_bytes(std::size_t size) {
     Bytes bytes(size);
     for (std::size_t i = 0; i < size; ++i)
@@ -32,7 +34,7 @@ GObjectPtr<GInputStream> memory_stream(const Bytes& bytes) {
 // iterating any main context.
 std::optional<StreamContents> read_at_once(GObjectPtr<GInputStream> stream) {
     std::optional<StreamContents> contents;
-    read_whole_stream(std::move(stream),
+    read_whole_stream(std::move(stream), no_limit,
                       [&](StreamContents result) { contents = std::move(result); });
     return contents;
 }
@@ -40,7 +42,7 @@ std::optional<StreamContents> read_at_once(GObjectPtr<GInputStream> stream) {
 // Runs the read to its end, iterating the default main context meanwhile.
 StreamContents read_to_end(GObjectPtr<GInputStream> stream) {
     std::optional<StreamContents> contents;
-    read_whole_stream(std::move(stream),
+    read_whole_stream(std::move(stream), no_limit,
                       [&](StreamContents result) { contents = std::move(result); });
     while (!contents)
         g_main_context_iteration(nullptr, TRUE);
@@ -117,7 +119,7 @@ TEST(StreamReading, AWaitingReadKeepsWhatItReadWhileOtherReadsRun) {
     ASSERT_EQ(write(pipe.write_fd(), body.data(), 1000), 1000);
     pipe.write_in_pieces(Bytes(body.begin() + 1000, body.end()), 33000);
     std::optional<StreamContents> contents;
-    read_whole_stream(std::move(stream),
+    read_whole_stream(std::move(stream), no_limit,
                       [&](StreamContents result) { contents = std::move(result); });
     for (int other = 0; !contents; ++other) {
         Bytes other_body(1000 + other % 70000, static_cast<std::uint8_t>(other));
@@ -140,12 +142,35 @@ TEST(StreamReading, ReadsAStreamThatCannotBePolledAsynchronously) {
     pipe.write_in_pieces(body, 30000);
     // Nothing is read on the caller's stack: the first block waits for the pipe.
     std::optional<StreamContents> contents;
-    read_whole_stream(stream, [&](StreamContents result) { contents = std::move(result); });
+    read_whole_stream(stream, no_limit,
+                      [&](StreamContents result) { contents = std::move(result); });
     EXPECT_FALSE(contents.has_value());
     while (!contents)
         g_main_context_iteration(nullptr, TRUE);
     ASSERT_TRUE(std::holds_alternative<Bytes>(*contents)) << std::get<std::string>(*contents);
     EXPECT_EQ(std::get<Bytes>(*contents), body);
+}
+
+TEST(StreamReading, StopsAtTheLimitOnBothPaths) {
+    Bytes body = counting_bytes(200000);
+    for (bool pollable : {true, false}) {
+        for (std::size_t limit :
+             {std::size_t{0}, std::size_t{65536}, body.size() - 1, body.size()}) {
+            SCOPED_TRACE(testing::Message() << "pollable " << pollable << ", limit " << limit);
+            auto stream = memory_stream(body);
+            if (!pollable)
+                stream = adopt_gobject(g_buffered_input_stream_new(stream.get()));
+            std::optional<StreamContents> contents;
+            read_whole_stream(stream, limit,
+                              [&](StreamContents result) { contents = std::move(result); });
+            while (!contents)
+                g_main_context_iteration(nullptr, TRUE);
+            if (limit < body.size())
+                EXPECT_TRUE(std::holds_alternative<StreamTooLarge>(*contents));
+            else
+                EXPECT_EQ(std::get<Bytes>(*contents), body);
+        }
+    }
 }
 
 TEST(StreamReading, ReportsAFailedReadOnBothPaths) {
