@@ -190,4 +190,17 @@ const std::vector<NamespaceCommands>& builtin_namespace_commands() {
     return table;
 }
 
+std::vector<std::string> builtin_family_command_texts() {
+    constexpr std::string_view family_prefix = "core:";
+    std::vector<std::string> texts;
+    for (const auto& space : builtin_namespace_commands()) {
+        if (!space.key.starts_with(family_prefix))
+            continue;
+        std::string family(space.key.substr(family_prefix.size()));
+        for (auto command : space.commands)
+            texts.push_back("plugin:" + family + "|" + std::string(command));
+    }
+    return texts;
+}
+
 } // namespace veyra

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,5 +15,9 @@ struct NamespaceCommands {
 
 // The ten namespaces in key order.
 const std::vector<NamespaceCommands>& builtin_namespace_commands();
+
+// The command text ("plugin:" + family + "|" + command) of every command in
+// the family namespaces, in catalog order.
+std::vector<std::string> builtin_family_command_texts();
 
 } // namespace veyra

@@ -1,30 +1,45 @@
 #include "access/families/builtin_families.h"
 
 #include "access/families/event_family.h"
+#include "access/families/named_family.h"
 #include "access/families/path_family.h"
+#include "access/families/resources_family.h"
 #include "access/families/window_family.h"
 
+#include <functional>
+
 namespace veyra {
-namespace {
 
-template <typename Family> Status add_family(FamilyRegistry& registry) {
-    auto family = Family::create();
-    if (!family)
-        return family.error();
-    registry.add(std::move(*family));
-    return {};
-}
-
-} // namespace
-
-Status register_builtin_families(FamilyRegistry& registry) {
+Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilyServices& services) {
+    using Made = Result<std::shared_ptr<CommandFamily>>;
+    auto made = [](auto family) -> Made {
+        if (!family)
+            return family.error();
+        return std::shared_ptr<CommandFamily>(std::move(*family));
+    };
+    ResourceTable& resources = *services.resources;
     // The order is part of the bridge: page scripts run in it, and requests
     // search the families in it.
-    for (auto add : {add_family<PathFamily>, add_family<EventFamily>, add_family<WindowFamily>})
-        if (auto status = add(registry); !status)
-            return status;
-    // The families "webview", "app", "resources", "image" and "menu" follow
-    // here, in this order, as they are built.
+    const std::function<Made()> families[] = {
+        [&] {
+            return made(PathFamily::create(services.path_environment, services.directory_names));
+        },
+        [&] { return made(EventFamily::create()); },
+        [&] { return made(WindowFamily::create()); },
+        [&] { return Made(std::make_shared<NamedFamily>("webview")); },
+        [&] {
+            return Made(std::make_shared<AppFamily>(services.app, resources, services.app_control));
+        },
+        [&] { return Made(std::make_shared<ResourcesFamily>(resources)); },
+        [&] { return Made(std::make_shared<ImageFamily>(resources, services.image_decoder)); },
+        [&] { return Made(std::make_shared<NamedFamily>("menu")); },
+    };
+    for (const auto& make : families) {
+        auto family = make();
+        if (!family)
+            return family.error();
+        registry.add(std::move(*family));
+    }
     return {};
 }
 

@@ -1,12 +1,30 @@
 #pragma once
 
+#include "access/families/app_family.h"
+#include "access/families/base_directories.h"
+#include "access/families/image_family.h"
 #include "shell/core/command_family.h"
+#include "shell/core/registry.h"
 #include "shell/core/result.h"
+
+#include <memory>
 
 namespace veyra {
 
-// Adds the built-in command families to the registry in their fixed order.
+// What the built-in families work with: the application's facts and resource
+// table, and the window shell's side of the commands that need it.
+struct BuiltinFamilyServices {
+    AppFacts app;
+    DirectoryNames directory_names;
+    std::shared_ptr<PathEnvironment> path_environment;
+    ResourceTable* resources = nullptr; // the application's; outlives the families
+    std::shared_ptr<AppControl> app_control;
+    std::shared_ptr<ImageDecoder> image_decoder;
+};
+
+// Adds the built-in command families to the registry in their fixed order:
+// "path", "event", "window", "webview", "app", "resources", "image", "menu".
 // Fails, adding nothing more, when a family cannot be made.
-Status register_builtin_families(FamilyRegistry& registry);
+Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilyServices& services);
 
 } // namespace veyra

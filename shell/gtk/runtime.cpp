@@ -1,6 +1,7 @@
 #include "shell/gtk/runtime.h"
 
 #include "access/families/builtin_families.h"
+#include "access/gtk/builtin_services.h"
 #include "access/gtk/request_authorizer.h"
 #include "bridge/channels/channel_family.h"
 #include "bridge/core/invoke_key.h"
@@ -39,12 +40,14 @@ Status build_application(Application& application, const ProgramDefinition& prog
     application.attach_main_loop(loop);
     application.attach_color_scheme(std::make_unique<ColorSchemeWatcher>(
         [&application](Theme theme) { application.theme_changed(theme); }));
-    if (auto status = register_builtin_families(application.families()); !status)
+    auto services = builtin_family_services(application);
+    if (auto status = register_builtin_families(application.families(), services); !status)
         return status;
     if (program.register_extra_families)
         if (auto status = program.register_extra_families(application); !status)
             return status;
     // Values the built-in commands read; then the channel family, always last.
+    application.shared_values().put(services.path_environment);
     auto queue = std::make_shared<ChannelDataQueue>();
     application.shared_values().put(queue);
     application.families().add(std::make_shared<ChannelFamily>(queue));

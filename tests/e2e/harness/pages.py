@@ -7,6 +7,7 @@ restarted program asks the server again instead of its disk cache.
 """
 
 import html
+import json
 import http.server
 import threading
 from urllib.parse import parse_qs, urlsplit
@@ -103,8 +104,20 @@ def colour_blocks_page(query):
 <div style="flex: 1; background: rgb(40, 80, 200)"></div>""")
 
 
+def invoke_on_load_page(query):
+    # Calls one command as soon as the page has loaded: `cmd`, with the JSON
+    # object `args`. For commands whose effect outlives the page (an exit).
+    command = json.dumps(query.get("cmd", ""))
+    arguments = query.get("args", "{}")
+    return _page("invoke on load", f""" id="invoke-on-load">
+<script>
+window.__VEYRA_INTERNALS__.invoke({command}, JSON.parse({json.dumps(arguments)}));
+</script>""")
+
+
 ROUTES = {
     "/plain": plain_page,
+    "/invoke-on-load": invoke_on_load_page,
     "/cookies/set": cookie_setting_page,
     "/new-windows": new_window_page,
     "/link": link_page,
