@@ -2,8 +2,8 @@
 
 #include "config/app_config.h"
 #include "shell/core/start_address.h"
-#include "shell/gtk/runtime.h"
 #include "shell/gtk/window_builder.h"
+#include "src/runtime.h"
 
 namespace quendal {
 

@@ -190,15 +190,14 @@ const std::vector<NamespaceCommands>& builtin_namespace_commands() {
     return table;
 }
 
-std::vector<std::string> builtin_family_command_texts() {
-    constexpr std::string_view family_prefix = "core:";
+std::vector<std::string> builtin_command_texts() {
     std::vector<std::string> texts;
     for (const auto& space : builtin_namespace_commands()) {
-        if (!space.key.starts_with(family_prefix))
+        if (!space.key.starts_with("core:"))
             continue;
-        std::string family(space.key.substr(family_prefix.size()));
+        std::string_view family = space.key.substr(5);
         for (auto command : space.commands)
-            texts.push_back("plugin:" + family + "|" + std::string(command));
+            texts.push_back("plugin:" + std::string(family) + "|" + std::string(command));
     }
     return texts;
 }

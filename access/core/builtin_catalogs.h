@@ -16,8 +16,8 @@ struct NamespaceCommands {
 // The ten namespaces in key order.
 const std::vector<NamespaceCommands>& builtin_namespace_commands();
 
-// The command text ("plugin:" + family + "|" + command) of every command in
-// the family namespaces, in catalog order.
-std::vector<std::string> builtin_family_command_texts();
+// Every command of the family namespaces as its command text,
+// "plugin:" + family + "|" + command, in table order.
+std::vector<std::string> builtin_command_texts();
 
 } // namespace veyra

@@ -24,7 +24,7 @@ Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilySe
         [&] {
             return made(PathFamily::create(services.path_environment, services.directory_names));
         },
-        [&] { return made(EventFamily::create()); },
+        [&] { return made(EventFamily::create(services.events)); },
         [&] { return made(WindowFamily::create()); },
         [&] { return Made(std::make_shared<NamedFamily>("webview")); },
         [&] {

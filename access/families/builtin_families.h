@@ -11,9 +11,14 @@
 
 namespace veyra {
 
+class EventHub;
+
 // What the built-in families work with: the application's facts and resource
 // table, and the window shell's side of the commands that need it.
 struct BuiltinFamilyServices {
+    // The application's events; without them the event family has a system
+    // of its own that reaches no web view.
+    std::shared_ptr<EventHub> events;
     AppFacts app;
     DirectoryNames directory_names;
     std::shared_ptr<PathEnvironment> path_environment;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace veyra {
 
@@ -26,14 +27,15 @@ private:
     std::string m_page_script;
 };
 
-// Makes a family from its rendered page script; a script that could not be
-// rendered fails with a text that names the family.
-template <typename Family>
-Result<std::shared_ptr<Family>> make_scripted_family(Result<std::string> script) {
+// Makes a family from its rendered page script (and whatever else the family
+// is made with); a script that could not be rendered fails with a text that
+// names the family.
+template <typename Family, typename... Extra>
+Result<std::shared_ptr<Family>> make_scripted_family(Result<std::string> script, Extra&&... extra) {
     if (!script)
         return Error{"the page script of the family \"" + std::string(Family::family_name) +
                      "\" cannot be rendered: " + script.error().message};
-    return std::make_shared<Family>(std::move(*script));
+    return std::make_shared<Family>(std::move(*script), std::forward<Extra>(extra)...);
 }
 
 } // namespace veyra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access/core/authorization.h"
+#include "bridge/transport/request_authorization.h"
 
 #include <functional>
 #include <memory>
@@ -12,7 +13,7 @@ class Application;
 
 // The application's authorization entry: every parsed page request passes
 // here, with the sending web view's label and a responder.
-class RequestAuthorizer : private AuthorizationHost {
+class RequestAuthorizer final : public RequestAuthorization, private AuthorizationHost {
 public:
     using AppCommandHandler = std::function<Handled(Invocation&)>;
 
@@ -21,7 +22,8 @@ public:
     RequestAuthorizer(Application& application, std::shared_ptr<const AccessPolicy> policy,
                       AppCommandHandler app_commands = {});
 
-    void authorize(const std::string& webview_label, Request request, Responder responder) {
+    void authorize(const std::string& webview_label, Request request,
+                   Responder responder) override {
         authorize_request(*this, webview_label, std::move(request), std::move(responder));
     }
 

@@ -1,9 +1,9 @@
 #include "bridge/gtk/request_transport.h"
 
-#include "access/gtk/request_authorizer.h"
 #include "bridge/gtk/channel_host.h"
 #include "bridge/transport/callback_script.h"
 #include "bridge/transport/page_message.h"
+#include "bridge/transport/request_authorization.h"
 #include "bridge/transport/scheme_request.h"
 #include "shell/core/start_address.h"
 #include "shell/gtk/application.h"
@@ -53,7 +53,7 @@ Responder protocol_responder(Application& application, GObjectPtr<WebKitURISchem
 
 struct BodyRead {
     Application* application;
-    std::shared_ptr<RequestAuthorizer> authorizer;
+    std::shared_ptr<RequestAuthorization> authorizer;
     GObjectPtr<WebKitURISchemeRequest> request;
     std::string webview_label;
     std::string uri;
@@ -82,8 +82,10 @@ void on_body_spliced(GObject* source, GAsyncResult* result, gpointer data) noexc
     g_output_stream_splice_finish(G_OUTPUT_STREAM(source), result, error.out());
     if (error) {
         finish(read->request.get(),
-               plain_text_failure(500, std::string("failed to read the request body: ") +
-                                           error.message()));
+               plain_text_failure(500, error.matches(G_IO_ERROR, G_IO_ERROR_NO_SPACE)
+                                           ? request_too_large_failure()
+                                           : std::string("failed to read the request body: ") +
+                                                 error.message()));
         return;
     }
     auto* memory = G_MEMORY_OUTPUT_STREAM(source);
@@ -93,6 +95,15 @@ void on_body_spliced(GObject* source, GAsyncResult* result, gpointer data) noexc
     dispatch_with_body(std::move(*read), std::move(body));
 }
 
+// Grows the buffer of a body being read, up to the request limit: beyond it
+// the stream's write fails with G_IO_ERROR_NO_SPACE and reading stops. (The
+// stream grows in powers of two, and the limit is one.)
+gpointer grow_within_request_limit(gpointer data, gsize size) {
+    if (size > max_request_bytes)
+        return nullptr;
+    return g_realloc(data, size);
+}
+
 // Reads the request body without blocking the main thread, then dispatches.
 void read_body_then_dispatch(BodyRead read) {
     auto stream = adopt_gobject(webkit_uri_scheme_request_get_http_body(read.request.get()));
@@ -100,7 +111,8 @@ void read_body_then_dispatch(BodyRead read) {
         dispatch_with_body(std::move(read), {});
         return;
     }
-    auto memory = adopt_gobject(g_memory_output_stream_new_resizable());
+    auto memory =
+        adopt_gobject(g_memory_output_stream_new(nullptr, 0, grow_within_request_limit, g_free));
     auto flags = static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
                                                        G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET);
     g_output_stream_splice_async(memory.get(), stream.get(), flags, G_PRIORITY_DEFAULT, nullptr,
@@ -108,7 +120,7 @@ void read_body_then_dispatch(BodyRead read) {
 }
 
 UriSchemeHandler transport_scheme_handler(Application& application,
-                                          std::shared_ptr<RequestAuthorizer> authorizer) {
+                                          std::shared_ptr<RequestAuthorization> authorizer) {
     return [&application, authorizer](WebView& webview, WebKitURISchemeRequest* request) {
         const char* method = webkit_uri_scheme_request_get_http_method(request);
         if (auto answer = answer_for_method(method ? method : "")) {
@@ -139,8 +151,8 @@ Responder script_responder(Application& application, WebView& webview, const Req
     });
 }
 
-void handle_page_message(Application& application, RequestAuthorizer& authorizer, WebView& webview,
-                         std::string text) {
+void handle_page_message(Application& application, RequestAuthorization& authorizer,
+                         WebView& webview, std::string text) {
     auto parsed = parse_page_message(text);
     if (auto* failure = std::get_if<std::string>(&parsed)) {
         webview.evaluate_script(console_error_script(*failure));
@@ -159,7 +171,7 @@ void handle_page_message(Application& application, RequestAuthorizer& authorizer
 } // namespace
 
 void install_request_transport(Application& application,
-                               std::shared_ptr<RequestAuthorizer> authorizer) {
+                               std::shared_ptr<RequestAuthorization> authorizer) {
     application.add_uri_scheme(transport_scheme, transport_scheme_handler(application, authorizer));
     application.set_page_message_handler(
         [&application, authorizer](WebView& webview, std::string text) {

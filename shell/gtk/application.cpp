@@ -22,6 +22,14 @@ std::optional<Theme> Application::read_desktop_theme() const {
     return m_color_scheme ? m_color_scheme->read_preference() : std::nullopt;
 }
 
+Result<std::vector<PageScript>> Application::page_scripts(const std::string& window_label,
+                                                          const std::string& webview_label,
+                                                          const WebViewOptions& options) const {
+    if (!m_page_scripts)
+        return std::vector<PageScript>();
+    return m_page_scripts(window_label, webview_label, options);
+}
+
 void Application::add_window_event_observer(WindowEventObserver observer) {
     std::lock_guard guard(m_observers_lock);
     m_window_observers.push_back(std::move(observer));

@@ -31,18 +31,22 @@ public:
     using WindowEventObserver = std::function<void(const std::string& label, const WindowEvent&)>;
     // A text posted by page script to the message handler "ipc".
     using PageMessageHandler = std::function<void(WebView&, std::string message)>;
+    // The scripts every page of a new web view gets, made by the layer above
+    // the shell (the bridge); the shell installs them.
+    using PageScriptSource = std::function<Result<std::vector<PageScript>>(
+        const std::string& window_label, const std::string& webview_label,
+        const WebViewOptions& options)>;
 
     Application(std::shared_ptr<const Context> context, std::string invoke_key,
                 AutomationIdentity automation);
 
     const Context& context() const { return *m_context; }
     const std::string& invoke_key() const { return m_invoke_key; }
-    // The request sender page script, rendered once with the invocation key
-    // before any web view exists.
-    const std::string& request_sender_script() const { return m_request_sender_script; }
-    void set_request_sender_script(std::string script) {
-        m_request_sender_script = std::move(script);
-    }
+    // Set before any web view is built.
+    void set_page_script_source(PageScriptSource source) { m_page_scripts = std::move(source); }
+    Result<std::vector<PageScript>> page_scripts(const std::string& window_label,
+                                                 const std::string& webview_label,
+                                                 const WebViewOptions& options) const;
     bool setup_done() const { return m_setup_done.load(); }
 
     void attach_main_loop(std::shared_ptr<MainLoop> loop);
@@ -88,7 +92,7 @@ private:
 
     std::shared_ptr<const Context> m_context;
     std::string m_invoke_key;
-    std::string m_request_sender_script;
+    PageScriptSource m_page_scripts;
     std::atomic<bool> m_setup_done{false};
     std::shared_ptr<MainLoop> m_main_loop;
     std::unique_ptr<ColorSchemeWatcher> m_color_scheme;

@@ -1,10 +1,10 @@
 #include "shell/gtk/window_builder.h"
 
-#include "bridge/core/page_scripts.h"
 #include "shell/core/data_directory.h"
 #include "shell/core/label.h"
 #include "shell/core/start_address.h"
 #include "shell/gtk/application.h"
+#include "shell/gtk/page_recovery.h"
 #include "shell/gtk/uri_schemes.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window.h"
@@ -148,27 +148,6 @@ void install_scripts(WebKitUserContentManager* manager, const std::vector<PageSc
         add(script.source, script.top_frame_only);
 }
 
-// The bridge's scripts for one web view, then its own. The settings of this
-// runtime provide no global page-API scripts.
-Result<std::vector<PageScript>> page_scripts_for(Application& application,
-                                                 const std::string& window_label,
-                                                 const std::string& webview_label,
-                                                 const WebViewOptions& options) {
-    const SecuritySettings& security = application.context().settings.security;
-    std::vector<PageScript> family_scripts = application.families().page_scripts();
-    return build_page_scripts({.request_sender = application.request_sender_script(),
-                               .invoke_key = application.invoke_key(),
-                               .freeze_prototype = security.freeze_prototype,
-                               .pattern = security.pattern,
-                               .family_scripts = family_scripts,
-                               .global_api_scripts = {},
-                               .window_label = window_label,
-                               .webview_label = webview_label,
-                               .own_scripts = options.own_scripts,
-                               .use_https_scheme = options.use_https_scheme,
-                               .zoom_hotkeys = options.zoom_hotkeys});
-}
-
 void load_first_page(WebKitWebView* view, const WebViewOptions& options,
                      const std::optional<std::string>& url) {
     if (url && !options.first_load_headers.empty()) {
@@ -202,8 +181,7 @@ Result<std::shared_ptr<Window>> build_window(Application& application,
     // Local answers name this origin as the one allowed to read them.
     WindowOrigin origin = start_url ? window_origin(*start_url) : WindowOrigin{"null"};
 
-    auto scripts =
-        page_scripts_for(application, definition.label, definition.label, definition.webview);
+    auto scripts = application.page_scripts(definition.label, definition.label, definition.webview);
     if (!scripts)
         return scripts.error();
 
@@ -268,6 +246,8 @@ Result<std::shared_ptr<Window>> build_window(Application& application,
                                              web_view, context, definition.navigation_handler);
     webview->set_window_origin(std::move(origin));
     webview->connect_signals(options.drag_drop_handling, options.focus);
+    attach_page_recovery(web_view, definition.label, start_url, definition.window.title,
+                         definition.icon.value_or(RgbaImage{}));
     if (!webkit_user_content_manager_register_script_message_handler(manager.get(), "ipc"))
         return Error{
             "failed to create webview: the message handler \"ipc\" could not be registered"};

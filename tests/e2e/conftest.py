@@ -21,6 +21,7 @@ from harness.processes import stop_process_group
 from harness.program import DriverSession, ProgramProcess
 from harness.services import SessionBus, XServer, read_line
 from harness.waiting import DEFAULT_TIMEOUT, wait_until
+from harness.wayland import WestonHeadless
 
 REPOSITORY = Path(__file__).resolve().parents[2]
 PORTAL_SCRIPT = Path(__file__).resolve().parent / "harness" / "fake_portal.py"
@@ -56,6 +57,15 @@ def x_server(logs_dir):
     server = XServer(logs_dir / "xvfb.log")
     yield server
     server.stop()
+
+
+@pytest.fixture(scope="session")
+def wayland_compositor(logs_dir):
+    """weston's headless backend with its desktop shell, for the tests that
+    run the program under Wayland (see wayland_env)."""
+    compositor = WestonHeadless(logs_dir / "weston.log")
+    yield compositor
+    compositor.stop()
 
 
 @pytest.fixture(scope="session")
@@ -98,6 +108,14 @@ def app_env(tmp_path, home, x_server, session_bus):
         # private session bus does not offer and say so on standard error.
         "NO_AT_BRIDGE": "1",
     }
+
+
+@pytest.fixture
+def wayland_env(app_env, wayland_compositor):
+    """This test's environment, put on the Wayland compositor instead of the
+    X server (no DISPLAY, GDK_BACKEND=wayland). Pass it as `env` to
+    launch_app, launch_driver or launch_test_host."""
+    return wayland_compositor.program_env(app_env)
 
 
 @pytest.fixture
@@ -144,13 +162,15 @@ def launch_driver(tmp_path, app_env, app_binary):
 @pytest.fixture
 def launch_test_host(tmp_path, app_env, build_dir):
     """The test host through WebKitWebDriver, started at the given address
-    (launch_test_host(url)): its main web view's window origin is that
+    (launch_test_host(url, env=None); `env` replaces this test's
+    environment, as wayland_env does): its main web view's window origin is that
     address's origin, it grants the "test" command family to local content
     and to http://127.0.0.1 pages, and its window has keyboard zoom on."""
     sessions = []
 
-    def launch(url):
-        env = dict(app_env, VEYRA_WEBVIEW_AUTOMATION="true", QUENDAL_TEST_START_URL=url)
+    def launch(url, env=None):
+        env = dict(env if env is not None else app_env, VEYRA_WEBVIEW_AUTOMATION="true",
+                   QUENDAL_TEST_START_URL=url)
         session = DriverSession(build_dir / "quendal-test-host", env, tmp_path / "webdriver-host.log")
         sessions.append(session)
         session.start()

@@ -19,6 +19,7 @@ this way, and the tests use it to speak to the transport directly.
 import http.server
 import json
 import re
+import subprocess
 import threading
 
 import pytest
@@ -353,6 +354,27 @@ def test_permission_check_refuses_family_commands_from_every_page(product, pages
     for answer in answers:
         assert (answer["status"], answer["veyraResponse"], answer["contentType"]) == (
             200, "error", "application/json"), answer
+
+
+def catalog_command_texts(build_dir):
+    """Every command of the built-in catalogs as its command text, from the
+    table the permission set is made of."""
+    listing = subprocess.run([str(build_dir / "quendal-catalog-commands")], check=True,
+                             capture_output=True, text=True)
+    return listing.stdout.splitlines()
+
+
+def test_every_catalog_command_is_refused_from_a_remote_page_and_from_local_content(
+        product, pages, build_dir):
+    commands = catalog_command_texts(build_dir)
+    # The ten catalogs hold 165 commands; a short list would make the sweep
+    # prove less than it claims.
+    assert len(commands) == 165 and len(set(commands)) == 165
+    table = [[command, "{}", None, {"error": json_value(REFUSAL.format(command))}] for command in commands]
+    # One visit per origin: every command from the same document.
+    for visit in (lambda: product.open(pages.url("/plain?name=sweep")), product.open_local):
+        visit()
+        assert_results(product, table)
 
 
 def test_channel_data_fetch_passes_the_check_from_a_remote_page(product, pages):

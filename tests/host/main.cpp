@@ -14,10 +14,10 @@
 #include "config/app_config.h"
 #include "shell/core/process_start.h"
 #include "shell/core/start_address.h"
-#include "shell/gtk/runtime.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window_builder.h"
 #include "src/lib.h"
+#include "src/runtime.h"
 #include "tests/host/bench_scheme.h"
 #include "tests/host/test_family.h"
 
@@ -63,7 +63,7 @@ veyra::Context make_test_context() {
     };
     for (const auto& command : quendal_test::test_command_texts())
         grant(command);
-    for (const auto& command : veyra::builtin_family_command_texts())
+    for (const auto& command : veyra::builtin_command_texts())
         grant(command);
     context.access_policy = std::make_shared<const veyra::AccessPolicy>(std::move(policy));
     return context;

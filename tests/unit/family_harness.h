@@ -47,7 +47,7 @@ public:
             services.path_environment = std::make_shared<veyra::PathEnvironment>();
         auto status = veyra::register_builtin_families(registry, services);
         registered = status.ok();
-        for (const auto& command : veyra::builtin_family_command_texts())
+        for (const auto& command : veyra::builtin_command_texts())
             grant(command);
     }
 

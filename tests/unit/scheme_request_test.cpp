@@ -161,3 +161,15 @@ TEST(SchemeRequest, OutcomesBecomeAnswers) {
     EXPECT_EQ(std::string(failure.body.begin(), failure.body.end()),
               "\"Command x not allowed by ACL\"");
 }
+
+TEST(SchemeRequest, BodiesUpToTheRequestLimitAreTakenAndLargerOnesRefused) {
+    auto headers = with(complete_headers(), "Content-Type", "application/octet-stream");
+    auto parsed = parse_scheme_request("ipc://localhost/cmd", headers, Bytes(max_request_bytes));
+    ASSERT_TRUE(std::holds_alternative<Request>(parsed));
+    EXPECT_EQ(std::get<Bytes>(std::get<Request>(parsed).body).size(), max_request_bytes);
+
+    // Refused before any other check: the headers need not even be there.
+    parsed = parse_scheme_request("ipc://localhost/cmd", {}, Bytes(max_request_bytes + 1));
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+    EXPECT_EQ(std::get<std::string>(parsed), "request larger than 268435456 bytes");
+}

@@ -117,3 +117,74 @@ def click_button(env, window, button, x, y):
     # pointer to move, forever when it already is at that point.)
     result = _xdotool(env, "mousemove", "--window", str(window), str(x), str(y), "click", str(button))
     assert result.returncode == 0, f"xdotool failed: {result.stderr}"
+
+
+def resize_window(env, window, width, height):
+    """Asks for a new size of the window, as a window manager or the user
+    would; without a window manager the X server applies it at once."""
+    result = _xdotool(env, "windowsize", str(window), str(width), str(height))
+    assert result.returncode == 0, f"xdotool failed: {result.stderr}"
+
+
+def window_class(env, window):
+    """The window's WM_CLASS as (instance name, class name)."""
+    connection = xdisplay.Display(env["DISPLAY"])
+    try:
+        return connection.create_resource_object("window", window).get_wm_class()
+    finally:
+        connection.close()
+
+
+def window_icons(env, window):
+    """The images of the window's _NET_WM_ICON: {(width, height): pixels},
+    the pixels as rows of (r, g, b, a) tuples (not premultiplied)."""
+    connection = xdisplay.Display(env["DISPLAY"])
+    try:
+        atom = connection.intern_atom("_NET_WM_ICON")
+        prop = connection.create_resource_object("window", window).get_full_property(atom, X.AnyPropertyType)
+    finally:
+        connection.close()
+    values = list(prop.value) if prop is not None else []
+    icons = {}
+    while len(values) >= 2:
+        width, height = values[0], values[1]
+        argb, values = values[2:2 + width * height], values[2 + width * height:]
+        pixels = [((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF, (v >> 24) & 0xFF) for v in argb]
+        icons[(width, height)] = [pixels[row * width:(row + 1) * width] for row in range(height)]
+    return icons
+
+
+class StartupMessages:
+    """Listens on the root window for startup-notification messages
+    (_NET_STARTUP_INFO_BEGIN / _NET_STARTUP_INFO client messages, 20 bytes a
+    piece, a message ending with its first NUL byte)."""
+
+    def __init__(self, env):
+        self._connection = xdisplay.Display(env["DISPLAY"])
+        self._begin = self._connection.intern_atom("_NET_STARTUP_INFO_BEGIN")
+        self._more = self._connection.intern_atom("_NET_STARTUP_INFO")
+        self._connection.screen().root.change_attributes(event_mask=X.PropertyChangeMask)
+        self._connection.sync()
+        self._pending = {}
+        self.messages = []
+
+    def read(self):
+        """Takes the events that have arrived; returns every complete message so far."""
+        while self._connection.pending_events():
+            event = self._connection.next_event()
+            if event.type != X.ClientMessage or event.client_type not in (self._begin, self._more):
+                continue
+            sender = event.window.id
+            if event.client_type == self._begin:
+                self._pending[sender] = b""
+            if sender not in self._pending:
+                continue
+            chunk = bytes(event.data[1])
+            if b"\0" in chunk:
+                self.messages.append((self._pending.pop(sender) + chunk.split(b"\0")[0]).decode())
+            else:
+                self._pending[sender] += chunk
+        return self.messages
+
+    def close(self):
+        self._connection.close()

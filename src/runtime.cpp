@@ -1,4 +1,4 @@
-#include "shell/gtk/runtime.h"
+#include "src/runtime.h"
 
 #include "access/families/builtin_families.h"
 #include "access/gtk/builtin_services.h"
@@ -7,9 +7,11 @@
 #include "bridge/core/invoke_key.h"
 #include "bridge/core/page_scripts.h"
 #include "bridge/gtk/channel_host.h"
+#include "bridge/gtk/page_events.h"
 #include "bridge/gtk/request_transport.h"
 #include "shell/core/fatal.h"
 #include "shell/core/process_start.h"
+#include "shell/gtk/application.h"
 
 #include <cstdlib>
 #include <optional>
@@ -33,6 +35,29 @@ std::shared_ptr<const Context> build_context_on_own_thread(const ProgramDefiniti
     return std::make_shared<const Context>(std::move(*built));
 }
 
+// The bridge's scripts for one web view, then its own. The settings of this
+// runtime provide no global page-API scripts.
+Application::PageScriptSource page_script_source(Application& application,
+                                                 std::string request_sender) {
+    return [&application, request_sender = std::move(request_sender)](
+               const std::string& window_label, const std::string& webview_label,
+               const WebViewOptions& options) {
+        const SecuritySettings& security = application.context().settings.security;
+        std::vector<PageScript> family_scripts = application.families().page_scripts();
+        return build_page_scripts({.request_sender = request_sender,
+                                   .invoke_key = application.invoke_key(),
+                                   .freeze_prototype = security.freeze_prototype,
+                                   .pattern = security.pattern,
+                                   .family_scripts = family_scripts,
+                                   .global_api_scripts = {},
+                                   .window_label = window_label,
+                                   .webview_label = webview_label,
+                                   .own_scripts = options.own_scripts,
+                                   .use_https_scheme = options.use_https_scheme,
+                                   .zoom_hotkeys = options.zoom_hotkeys});
+    };
+}
+
 Status build_application(Application& application, const ProgramDefinition& program) {
     auto loop = MainLoop::create(application.context().settings.gtk_app_id_from_identifier,
                                  application.context().settings.identifier.c_str());
@@ -40,7 +65,10 @@ Status build_application(Application& application, const ProgramDefinition& prog
     application.attach_main_loop(loop);
     application.attach_color_scheme(std::make_unique<ColorSchemeWatcher>(
         [&application](Theme theme) { application.theme_changed(theme); }));
+    // The event system first: the families and the shell's window events
+    // reach the pages through it.
     auto services = builtin_family_services(application);
+    services.events = install_page_events(application);
     if (auto status = register_builtin_families(application.families(), services); !status)
         return status;
     if (program.register_extra_families)
@@ -81,7 +109,8 @@ void run_application(const ProgramDefinition& program) {
 
     auto context = build_context_on_own_thread(program);
     auto application = std::make_shared<Application>(context, key.key, program.automation_identity);
-    application->set_request_sender_script(std::move(*request_sender));
+    application->set_page_script_source(
+        page_script_source(*application, std::move(*request_sender)));
     application->set_setup_hook(program.setup_hook);
     if (auto status = build_application(*application, program); !status)
         fatal("error while running veyra application: " + status.error().message);

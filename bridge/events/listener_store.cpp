@@ -1,0 +1,60 @@
+#include "bridge/events/listener_store.h"
+
+#include <algorithm>
+
+namespace veyra {
+
+void ListenerStore::add(const std::string& webview_label, const std::string& event,
+                        JsListener listener) {
+    std::lock_guard guard(m_lock);
+    m_listeners[webview_label][event].push_back(std::move(listener));
+}
+
+void ListenerStore::remove(const std::string& event, std::uint32_t id) {
+    std::lock_guard guard(m_lock);
+    for (auto& [label, events] : m_listeners) {
+        auto list = events.find(event);
+        if (list == events.end())
+            continue;
+        std::erase_if(list->second, [id](const JsListener& listener) { return listener.id == id; });
+        if (list->second.empty())
+            events.erase(list);
+    }
+}
+
+void ListenerStore::visit(const std::string& event, const Visitor& visitor) const {
+    std::lock_guard guard(m_lock);
+    for (const auto& [label, events] : m_listeners) {
+        auto list = events.find(event);
+        if (list == events.end() || list->second.empty())
+            continue;
+        if (!visitor(label, list->second))
+            return;
+    }
+}
+
+bool ListenerStore::any(const std::string& event,
+                        const std::function<bool(const EventTarget&)>& test) const {
+    std::lock_guard guard(m_lock);
+    for (const auto& [label, events] : m_listeners) {
+        auto list = events.find(event);
+        if (list == events.end())
+            continue;
+        if (std::any_of(list->second.begin(), list->second.end(),
+                        [&](const JsListener& listener) { return test(listener.target); }))
+            return true;
+    }
+    return false;
+}
+
+std::vector<JsListener> ListenerStore::listeners(const std::string& webview_label,
+                                                 const std::string& event) const {
+    std::lock_guard guard(m_lock);
+    auto webview = m_listeners.find(webview_label);
+    if (webview == m_listeners.end())
+        return {};
+    auto list = webview->second.find(event);
+    return list == webview->second.end() ? std::vector<JsListener>() : list->second;
+}
+
+} // namespace veyra

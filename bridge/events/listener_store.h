@@ -1,0 +1,63 @@
+#pragma once
+
+#include "bridge/events/event_target.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace veyra {
+
+// One page listener as the native side records it.
+struct JsListener {
+    std::uint32_t id = 0;
+    EventTarget target;
+    friend bool operator==(const JsListener&, const JsListener&) = default;
+};
+
+// The application's page listeners: web-view label → event name → listeners
+// in registration order, behind one lock, and the process's counter of event
+// identifiers.
+class ListenerStore {
+public:
+    // The listeners of one web view for one event name, in order.
+    using Visitor =
+        std::function<bool(const std::string& webview_label, const std::vector<JsListener>&)>;
+
+    // The next identifier: 0 first, then one more each time, wrapping after
+    // the largest 32-bit number.
+    std::uint32_t next_event_id() { return m_next_id.fetch_add(1, std::memory_order_relaxed); }
+
+    void add(const std::string& webview_label, const std::string& event, JsListener listener);
+    // Removes every listener with the identifier from the lists for the event
+    // of all web views.
+    void remove(const std::string& event, std::uint32_t id);
+
+    // Calls the visitor, with the lock held, for each web view that has at
+    // least one listener for the event, in label order; stops when it
+    // returns false. The visitor must take no lock that is taken before
+    // this one (the web-view table's).
+    void visit(const std::string& event, const Visitor& visitor) const;
+
+    // Whether any web view has a listener for the event whose target passes.
+    bool any(const std::string& event, const std::function<bool(const EventTarget&)>& test) const;
+
+    // For tests and refusal checks: the listeners of one web view and event.
+    std::vector<JsListener> listeners(const std::string& webview_label,
+                                      const std::string& event) const;
+
+    // Sets the counter, so that wrapping can be seen without four billion
+    // registrations.
+    void set_next_event_id(std::uint32_t id) { m_next_id.store(id); }
+
+private:
+    std::atomic<std::uint32_t> m_next_id{0};
+    mutable std::mutex m_lock;
+    std::map<std::string, std::map<std::string, std::vector<JsListener>>> m_listeners;
+};
+
+} // namespace veyra

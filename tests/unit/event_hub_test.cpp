@@ -1,0 +1,265 @@
+#include "bridge/events/event_hub.h"
+#include "bridge/events/event_scripts.h"
+#include "bridge/events/window_events.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+using namespace veyra;
+
+TEST(EventScripts, ListenAndEmitScriptsAreExactlyFormatted) {
+    EXPECT_EQ(
+        listen_script("veyra://resize", R"({"kind":"Window","label":"main"})", 7, 0),
+        "(function () { if (window['__internal_unstable_listeners_object_id__'] === undefined) "
+        "{ Object.defineProperty(window, '__internal_unstable_listeners_object_id__', { value: "
+        "Object.create(null) }); } const listeners = "
+        "window['__internal_unstable_listeners_object_id__']; if "
+        "(listeners['veyra://resize'] === undefined) { Object.defineProperty(listeners, "
+        "'veyra://resize', { value: Object.create(null) }); } "
+        "Object.defineProperty(listeners['veyra://resize'], 0, { value: { target: "
+        "{\"kind\":\"Window\",\"label\":\"main\"}, handlerId: 7 }, configurable: true }); })()");
+    const std::uint32_t ids[] = {3, 10, 4294967295u};
+    EXPECT_EQ(emit_script("a/b", R"({"x":1})", ids),
+              "(function () { const fn = window['__internal_unstable_listeners_function_id__']; "
+              "fn && fn({event: 'a/b', payload: {\"x\":1}}, [3,10,4294967295]) })()");
+    EXPECT_EQ(emit_script("e", "null", {}),
+              "(function () { const fn = window['__internal_unstable_listeners_function_id__']; "
+              "fn && fn({event: 'e', payload: null}, []) })()");
+}
+
+TEST(ListenerStore, IdentifiersCountFromZeroAndWrap) {
+    ListenerStore store;
+    EXPECT_EQ(store.next_event_id(), 0u);
+    EXPECT_EQ(store.next_event_id(), 1u);
+    store.set_next_event_id(0xFFFFFFFFu);
+    EXPECT_EQ(store.next_event_id(), 0xFFFFFFFFu);
+    EXPECT_EQ(store.next_event_id(), 0u);
+}
+
+namespace {
+
+// Web views that record the scripts they are asked to run.
+struct FakeHost : EventHost {
+    struct Page : EventPage {
+        std::string m_label, m_window_label;
+        std::vector<std::string> scripts;
+        bool fails = false;
+        const std::string& label() const override { return m_label; }
+        const std::string& window_label() const override { return m_window_label; }
+        Status evaluate(std::string script) override {
+            if (fails)
+                return Error{"evaluation failed"};
+            scripts.push_back(std::move(script));
+            return {};
+        }
+    };
+    std::map<std::string, std::shared_ptr<Page>> views;
+
+    std::shared_ptr<Page> add(const std::string& label, const std::string& window_label) {
+        auto page = std::make_shared<Page>();
+        page->m_label = label;
+        page->m_window_label = window_label;
+        views[label] = page;
+        return page;
+    }
+    std::vector<std::shared_ptr<EventPage>> pages() override {
+        std::vector<std::shared_ptr<EventPage>> list;
+        for (auto& [label, page] : views)
+            list.push_back(page);
+        return list;
+    }
+    std::shared_ptr<EventPage> page(const std::string& label) override {
+        auto found = views.find(label);
+        return found == views.end() ? nullptr : found->second;
+    }
+};
+
+std::string delivery(const std::string& event, const std::string& payload,
+                     std::vector<std::uint32_t> ids) {
+    return emit_script(event, payload, ids);
+}
+
+class EventHubTest : public testing::Test {
+protected:
+    std::shared_ptr<FakeHost> host = std::make_shared<FakeHost>();
+    std::shared_ptr<FakeHost::Page> main = host->add("main", "main");
+    std::shared_ptr<FakeHost::Page> side = host->add("side", "main");
+    EventHub hub{host};
+
+    // Registers the listeners of the matching edge cases in "main", ids 0..5.
+    void listen_all_kinds(const std::string& event) {
+        for (const auto& target : {EventTarget::any(), EventTarget::any_label("main"),
+                                   EventTarget::window("main"), EventTarget::webview("main"),
+                                   EventTarget::webview_window("main"), EventTarget::app()})
+            ASSERT_TRUE(hub.listen("main", event, target, 1).ok());
+        main->scripts.clear();
+    }
+};
+
+} // namespace
+
+TEST_F(EventHubTest, ListenRunsTheListenScriptAndAnswersTheNextIdentifier) {
+    auto id = hub.listen("main", "veyra://resize", EventTarget::window("main"), 7);
+    ASSERT_TRUE(id.ok());
+    EXPECT_EQ(*id, 0u);
+    ASSERT_EQ(main->scripts.size(), 1u);
+    EXPECT_EQ(main->scripts[0],
+              listen_script("veyra://resize", R"({"kind":"Window","label":"main"})", 7, 0));
+    EXPECT_EQ(hub.listeners().listeners("main", "veyra://resize"),
+              (std::vector<JsListener>{{0, EventTarget::window("main")}}));
+    EXPECT_EQ(*hub.listen("side", "x", EventTarget::any(), 8), 1u);
+
+    EXPECT_FALSE(hub.listen("gone", "x", EventTarget::any(), 1).ok());
+    side->fails = true;
+    EXPECT_FALSE(hub.listen("side", "y", EventTarget::any(), 1).ok());
+    EXPECT_TRUE(hub.listeners().listeners("side", "y").empty());
+}
+
+TEST_F(EventHubTest, EmitReachesEveryListenerOfTheNameInEachWebView) {
+    listen_all_kinds("e");
+    ASSERT_TRUE(hub.listen("side", "e", EventTarget::window("other"), 2).ok());
+    ASSERT_TRUE(hub.listen("side", "unrelated", EventTarget::any(), 2).ok());
+    side->scripts.clear();
+    ASSERT_TRUE(hub.emit("e", nullptr).ok());
+    EXPECT_EQ(main->scripts, (std::vector<std::string>{delivery("e", "null", {0, 1, 2, 3, 4, 5})}));
+    EXPECT_EQ(side->scripts, (std::vector<std::string>{delivery("e", "null", {6})}));
+}
+
+TEST_F(EventHubTest, EmitToTargetAndToWindowSelectByTheTables) {
+    listen_all_kinds("e");
+    ASSERT_TRUE(hub.listen("side", "e", EventTarget::window("other"), 2).ok());
+    side->scripts.clear();
+    nlohmann::json payload = {{"n", 1}};
+    ASSERT_TRUE(hub.emit_to(EventTarget::webview("main"), "e", payload).ok());
+    ASSERT_TRUE(hub.emit_to_window("main", "e", payload).ok());
+    ASSERT_TRUE(hub.emit_to(EventTarget::any(), "e", payload).ok());
+    EXPECT_EQ(main->scripts, (std::vector<std::string>{
+                                 delivery("e", R"({"n":1})", {0, 1, 3}),
+                                 delivery("e", R"({"n":1})", {0, 2, 4}),
+                                 delivery("e", R"({"n":1})", {0, 1, 2, 3, 4, 5}),
+                             }));
+    // A web view with listeners of the name, none matching, gets [].
+    EXPECT_EQ(side->scripts, (std::vector<std::string>{delivery("e", R"({"n":1})", {}),
+                                                       delivery("e", R"({"n":1})", {}),
+                                                       delivery("e", R"({"n":1})", {6})}));
+}
+
+TEST_F(EventHubTest, DragEventsGoToTheLabelOnlyWhenEveryWebViewOfTheWindowCarriesIt) {
+    listen_all_kinds("veyra://drag-over");
+    // "side" sits in window "main" with another label: a window event.
+    ASSERT_TRUE(hub.emit_drag_event("main", "veyra://drag-over", nullptr).ok());
+    host->views.erase("side");
+    ASSERT_TRUE(hub.emit_drag_event("main", "veyra://drag-over", nullptr).ok());
+    EXPECT_EQ(main->scripts,
+              (std::vector<std::string>{delivery("veyra://drag-over", "null", {0, 2, 4}),
+                                        delivery("veyra://drag-over", "null", {0, 1, 2, 3, 4})}));
+}
+
+TEST_F(EventHubTest, UnlistenRemovesTheIdentifierFromEveryWebView) {
+    ASSERT_TRUE(hub.listen("main", "e", EventTarget::any(), 1).ok());
+    ASSERT_TRUE(hub.listen("main", "e", EventTarget::any(), 1).ok());
+    hub.listeners().add("side", "e", {0, EventTarget::any()});
+    hub.unlisten("e", 0);
+    hub.unlisten("other", 1);
+    EXPECT_EQ(hub.listeners().listeners("main", "e"),
+              (std::vector<JsListener>{{1, EventTarget::any()}}));
+    EXPECT_TRUE(hub.listeners().listeners("side", "e").empty());
+}
+
+TEST_F(EventHubTest, FailuresEmitNothingOrStopAtTheFailingWebView) {
+    listen_all_kinds("e");
+    ASSERT_TRUE(hub.listen("side", "e", EventTarget::any(), 1).ok());
+    side->scripts.clear();
+
+    auto invalid = hub.emit_to(EventTarget::window("main"), "bad name", nullptr);
+    ASSERT_FALSE(invalid.ok());
+    EXPECT_EQ(invalid.error().message,
+              "only alphanumeric, '-', '/', ':', '_' permitted for event names: bad name");
+    EXPECT_FALSE(hub.emit_to_window("main", "bad.name", nullptr).ok());
+
+    auto unwritable = hub.emit("e", std::string("\xff"));
+    ASSERT_FALSE(unwritable.ok());
+    EXPECT_NE(unwritable.error().message.find("invalid UTF-8"), std::string::npos);
+    EXPECT_TRUE(main->scripts.empty());
+
+    // Web views are visited in label order: "main" fails, "side" is not reached.
+    main->fails = true;
+    auto failed = hub.emit("e", nullptr);
+    ASSERT_FALSE(failed.ok());
+    EXPECT_EQ(failed.error().message, "evaluation failed");
+    EXPECT_TRUE(side->scripts.empty());
+
+    // A web view that is gone is passed over.
+    host->views.erase("main");
+    EXPECT_TRUE(hub.emit("e", nullptr).ok());
+    EXPECT_EQ(side->scripts.size(), 1u);
+}
+
+TEST_F(EventHubTest, OnlyWindowOrWebviewWindowListenersOfTheLabelTakeOverClosing) {
+    const char* close = "veyra://close-requested";
+    struct Case {
+        EventTarget target;
+        const char* event;
+        bool page_task;
+    };
+    const Case cases[] = {
+        {EventTarget::any(), close, false},
+        {EventTarget::any_label("main"), close, false},
+        {EventTarget::webview("main"), close, false},
+        {EventTarget::window("other"), close, false},
+        {EventTarget::window("main"), "veyra://close", false},
+        {EventTarget::window("main"), close, true},
+        {EventTarget::webview_window("main"), close, true},
+    };
+    for (const auto& c : cases) {
+        EventHub fresh{host};
+        ASSERT_TRUE(fresh.listen("side", c.event, c.target, 1).ok());
+        EXPECT_EQ(fresh.close_is_page_task("main"), c.page_task) << event_target_json(c.target);
+    }
+}
+
+TEST(BuiltinEvents, NamesPayloadsAndDelivery) {
+    using Delivery = BuiltinEvent::Delivery;
+    struct Case {
+        WindowEvent event;
+        const char* name;
+        const char* payload;
+        Delivery delivery;
+    };
+    const Case cases[] = {
+        {window_events::Resized{2400, 1600}, "veyra://resize", R"({"height":1600,"width":2400})",
+         Delivery::window},
+        {window_events::Moved{-10, 20}, "veyra://move", R"({"x":-10,"y":20})", Delivery::window},
+        {window_events::CloseRequested{}, "veyra://close-requested", "null", Delivery::window},
+        {window_events::Destroyed{}, "veyra://destroyed", "null", Delivery::window},
+        {window_events::Focused{true}, "veyra://focus", "null", Delivery::window},
+        {window_events::Focused{false}, "veyra://blur", "null", Delivery::window},
+        {window_events::ScaleFactorChanged{2, 2400, 1600}, "veyra://scale-change",
+         R"({"scaleFactor":2.0,"size":{"height":1600,"width":2400}})", Delivery::window},
+        {window_events::ThemeChanged{Theme::dark}, "veyra://theme-changed", R"("dark")",
+         Delivery::window},
+        {window_events::ThemeChanged{Theme::light}, "veyra://theme-changed", R"("light")",
+         Delivery::window},
+        {window_events::DragDrop{{DragDropEvent::Kind::enter, {"/tmp/a b"}, 1.5, 2}},
+         "veyra://drag-enter", R"({"paths":["/tmp/a b"],"position":{"x":1.5,"y":2.0}})",
+         Delivery::drag},
+        {window_events::DragDrop{{DragDropEvent::Kind::over, {}, 3, 4}}, "veyra://drag-over",
+         R"({"position":{"x":3.0,"y":4.0}})", Delivery::drag},
+        {window_events::DragDrop{{DragDropEvent::Kind::drop, {"/x"}, 3, 4}}, "veyra://drag-drop",
+         R"({"paths":["/x"],"position":{"x":3.0,"y":4.0}})", Delivery::drag},
+        {window_events::DragDrop{{DragDropEvent::Kind::leave, {}, 0, 0}}, "veyra://drag-leave",
+         "null", Delivery::drag},
+    };
+    for (const auto& c : cases) {
+        auto event = builtin_event(c.event);
+        ASSERT_TRUE(event.ok()) << c.name;
+        EXPECT_EQ(event->name, c.name);
+        EXPECT_EQ(event->payload.dump(), c.payload) << c.name;
+        EXPECT_EQ(event->delivery, c.delivery) << c.name;
+    }
+    auto invalid =
+        builtin_event(window_events::DragDrop{{DragDropEvent::Kind::drop, {"/tmp/\xff"}, 0, 0}});
+    ASSERT_FALSE(invalid.ok());
+    EXPECT_EQ(invalid.error().message, "path contains invalid UTF-8 characters");
+}
