@@ -3,6 +3,7 @@
 #include "access/families/builtin_families.h"
 #include "access/gtk/builtin_services.h"
 #include "access/gtk/request_authorizer.h"
+#include "access/gtk/shell_commands.h"
 #include "bridge/channels/channel_family.h"
 #include "bridge/core/invoke_key.h"
 #include "bridge/core/page_scripts.h"
@@ -69,6 +70,8 @@ Status build_application(Application& application, const ProgramDefinition& prog
     // reach the pages through it.
     auto services = builtin_family_services(application);
     services.events = install_page_events(application);
+    services.window_commands = window_commands(application);
+    services.webview_commands = webview_commands(application);
     if (auto status = register_builtin_families(application.families(), services); !status)
         return status;
     if (program.register_extra_families)

@@ -4,6 +4,7 @@
 #include "access/families/named_family.h"
 #include "access/families/path_family.h"
 #include "access/families/resources_family.h"
+#include "access/families/webview_family.h"
 #include "access/families/window_family.h"
 
 #include <functional>
@@ -25,8 +26,8 @@ Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilySe
             return made(PathFamily::create(services.path_environment, services.directory_names));
         },
         [&] { return made(EventFamily::create(services.events)); },
-        [&] { return made(WindowFamily::create()); },
-        [&] { return Made(std::make_shared<NamedFamily>("webview")); },
+        [&] { return made(WindowFamily::create(services.window_commands)); },
+        [&] { return made(WebviewFamily::create(services.webview_commands)); },
         [&] {
             return Made(std::make_shared<AppFamily>(services.app, resources, services.app_control));
         },

@@ -3,6 +3,7 @@
 #include "access/families/app_family.h"
 #include "access/families/base_directories.h"
 #include "access/families/image_family.h"
+#include "access/families/shell_family.h"
 #include "shell/core/command_family.h"
 #include "shell/core/registry.h"
 #include "shell/core/result.h"
@@ -25,6 +26,10 @@ struct BuiltinFamilyServices {
     ResourceTable* resources = nullptr; // the application's; outlives the families
     std::shared_ptr<AppControl> app_control;
     std::shared_ptr<ImageDecoder> image_decoder;
+    // The commands of the families that act on toolkit objects; the window
+    // shell supplies them.
+    ShellCommands window_commands;
+    ShellCommands webview_commands;
 };
 
 // Adds the built-in command families to the registry in their fixed order:

@@ -60,20 +60,58 @@ struct BodyRead {
     HeaderList headers;
 };
 
-// Parses the request with its whole body and hands it on.
-void dispatch_with_body(BodyRead read, Bytes body) {
+// Hands a parsed request on to authorization, or answers its parse failure.
+void hand_on(BodyRead read, std::variant<Request, std::string> parsed) {
     WebKitURISchemeRequest* request = read.request.get();
-    if (!read.application->webviews().find(read.webview_label)) {
-        finish(request, plain_text_failure(500, "failed to acquire webview reference"));
-        return;
-    }
-    auto parsed = parse_scheme_request(read.uri, std::move(read.headers), std::move(body));
     if (auto* failure = std::get_if<std::string>(&parsed)) {
         finish(request, plain_text_failure(500, *failure));
         return;
     }
     read.authorizer->authorize(read.webview_label, std::move(std::get<Request>(parsed)),
                                protocol_responder(*read.application, std::move(read.request)));
+}
+
+// A request whose JSON body is parsed on a worker thread.
+struct ParseJob {
+    BodyRead read;
+    Bytes body;
+    std::variant<Request, std::string> parsed;
+};
+
+void parse_in_worker(GTask* task, gpointer, gpointer data, GCancellable*) noexcept {
+    auto* job = static_cast<ParseJob*>(data);
+    try {
+        job->parsed =
+            parse_scheme_request(job->read.uri, std::move(job->read.headers), std::move(job->body));
+    } catch (const std::exception& failure) {
+        job->parsed = std::string(failure.what());
+    }
+    g_task_return_boolean(task, TRUE);
+}
+
+// Back on the main thread, where the parse was asked for.
+void on_parsed(GObject*, GAsyncResult* result, gpointer) noexcept {
+    auto* job = static_cast<ParseJob*>(g_task_get_task_data(G_TASK(result)));
+    hand_on(std::move(job->read), std::move(job->parsed));
+}
+
+// Parses the request with its whole body and hands it on. A large JSON body
+// is parsed on a worker thread, so the main loop keeps drawing meanwhile.
+void dispatch_with_body(BodyRead read, Bytes body) {
+    WebKitURISchemeRequest* request = read.request.get();
+    if (!read.application->webviews().find(read.webview_label)) {
+        finish(request, plain_text_failure(500, "failed to acquire webview reference"));
+        return;
+    }
+    if (!parse_is_costly(read.headers, body.size())) {
+        auto parsed = parse_scheme_request(read.uri, std::move(read.headers), std::move(body));
+        hand_on(std::move(read), std::move(parsed));
+        return;
+    }
+    auto task = adopt_gobject(g_task_new(nullptr, nullptr, on_parsed, nullptr));
+    g_task_set_task_data(task.get(), new ParseJob{std::move(read), std::move(body), std::string()},
+                         [](gpointer data) { delete static_cast<ParseJob*>(data); });
+    g_task_run_in_thread(task.get(), parse_in_worker);
 }
 
 void on_body_spliced(GObject* source, GAsyncResult* result, gpointer data) noexcept {

@@ -240,7 +240,7 @@ def test_commands_without_a_family_are_not_found(host, pages):
 
 
 def test_exit_ends_the_process_with_the_requested_code(launch_app, build_dir, pages, app_env):
-    url = pages.url("/invoke-on-load?cmd=plugin:app|exit&args=" + json.dumps({"code": 7}))
+    url = pages.url("/invoke?command=plugin:app|exit&args=" + json.dumps({"code": 7}))
     program = launch_app(env=dict(app_env, QUENDAL_TEST_START_URL=url),
                          command=[str(build_dir / "quendal-test-host")])
     assert program.wait() == 7

@@ -526,6 +526,45 @@ def test_page_falls_back_to_the_message_handler_when_the_scheme_is_blocked(produ
 # The test host: every way an answer travels.
 
 
+BOUNDED_INPUT = """
+const [key, done] = arguments;
+const internals = window.__VEYRA_INTERNALS__;
+const post = (body, type) => fetch('ipc://localhost/' + encodeURIComponent('plugin:test|echo'), {
+  method: 'POST', body,
+  headers: { 'Content-Type': type, 'Veyra-Callback': '1', 'Veyra-Error': '2', 'Veyra-Invoke-Key': key },
+}).then(async (response) => [response.status, await response.text()]);
+(async () => {
+  const results = {};
+  // A million levels, unclosed and closed.
+  results.unclosed = await post('['.repeat(1000000), 'application/json');
+  results.closed = await post('['.repeat(1000000) + ']'.repeat(1000000), 'application/json');
+  window.ipc.postMessage('['.repeat(1000000) + ']'.repeat(1000000));
+  // One byte above the request limit.
+  results.oversized = await post(new Uint8Array((256 << 20) + 1), 'application/octet-stream');
+  // Thousands at once, every one answered.
+  const calls = [];
+  for (let i = 0; i < 5000; i++) {
+    calls.push(internals.invoke('plugin:test|echo', { i }).then((value) => value.i === i));
+  }
+  results.answered = (await Promise.all(calls)).filter((ok) => ok).length;
+  results.after = await internals.invoke('plugin:test|echo', { still: 'here' });
+  return results;
+})().then(done, (error) => done({ failed: String(error) }));
+"""
+
+
+def test_bounded_input_is_answered_with_errors_and_the_bridge_carries_on(host):
+    host.driver.set_script_timeout(120)
+    results = host.driver.execute_async_script(BOUNDED_INPUT, host.invoke_key())
+    nested = [500, "JSON nested deeper than 4096 levels"]
+    assert results["unclosed"] == nested
+    assert results["closed"] == nested
+    assert results["oversized"] == [500, "request larger than 268435456 bytes"]
+    assert results["answered"] == 5000
+    assert results["after"] == {"still": "here"}
+    assert any("JSON nested deeper than 4096 levels" in line for line in host.record("errors"))
+
+
 def test_answers_of_every_kind_reach_the_page_on_the_scheme(host):
     rejected = lambda value: {"error": json_value(value)}  # noqa: E731
     table = [
