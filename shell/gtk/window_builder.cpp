@@ -173,6 +173,9 @@ struct PreparedWebView {
     std::vector<PageScript> scripts;
     WebViewOptions options;
     NavigationHandler navigation_handler;
+    // What the recovery pages show of the application.
+    std::string window_title;
+    RgbaImage icon;
 };
 
 Result<PreparedWebView> prepare_webview(Application& application, const std::string& window_label,
@@ -206,6 +209,8 @@ Result<PreparedWebView> prepare_webview(Application& application, const std::str
     }
     prepared.options = std::move(options);
     prepared.navigation_handler = std::move(definition.navigation_handler);
+    prepared.window_title = definition.window.title;
+    prepared.icon = definition.icon.value_or(RgbaImage{});
     return prepared;
 }
 
@@ -263,8 +268,8 @@ Result<std::shared_ptr<WebView>> create_webview(Application& application, Window
     if (placement)
         webview->placement() = *placement;
     webview->connect_signals(options.drag_drop_handling, options.focus);
-    attach_page_recovery(web_view, definition.label, start_url, definition.window.title,
-                         definition.icon.value_or(RgbaImage{}));
+    attach_page_recovery(web_view, prepared.label, prepared.start_url, prepared.window_title,
+                         prepared.icon);
     if (!webkit_user_content_manager_register_script_message_handler(manager.get(), "ipc"))
         return Error{
             "failed to create webview: the message handler \"ipc\" could not be registered"};
