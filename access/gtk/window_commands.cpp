@@ -1,6 +1,7 @@
 #include "access/gtk/shell_commands.h"
 
 #include "access/core/window_values.h"
+#include "access/families/image_family.h"
 #include "access/gtk/launcher_entry.h"
 #include "access/gtk/shell_command.h"
 #include "shell/gtk/application.h"
@@ -201,12 +202,31 @@ GdkWindowEdge edge_of(ResizeDirection direction) {
     return GDK_WINDOW_EDGE_SOUTH_EAST;
 }
 
-// An icon image: the bytes of an image file (PNG, JPEG, ICO, ...) as an array
-// of numbers, or {rgba, width, height} with raw pixels.
-Result<GObjectPtr<GdkPixbuf>> read_icon(const CommandArguments& arguments, std::string_view name) {
+GObjectPtr<GdkPixbuf> pixbuf_from_rgba(const std::uint8_t* rgba, std::size_t size, int width,
+                                       int height) {
+    GBytesPtr data(g_bytes_new(rgba, size));
+    return adopt_gobject(gdk_pixbuf_new_from_bytes(data.get(), GDK_COLORSPACE_RGB, TRUE, 8, width,
+                                                   height, width * 4));
+}
+
+// An icon image: the id of an image in the resource table, the bytes of an
+// image file (PNG, JPEG, ICO, ...) as an array of numbers, or
+// {rgba, width, height} with raw pixels.
+Result<GObjectPtr<GdkPixbuf>> read_icon(Application& application, const CommandArguments& arguments,
+                                        std::string_view name) {
     auto value = arguments.required<json>(name);
     if (!value)
         return value.error();
+    if (value->is_number_unsigned()) {
+        auto image = application.resources().get<Image>(value->get<std::uint32_t>());
+        if (!image)
+            return image.error();
+        const Image& pixels = **image;
+        if (pixels.width == 0 || pixels.height == 0)
+            return arguments.fail(name, "the image is empty");
+        return pixbuf_from_rgba(pixels.rgba.data(), pixels.rgba.size(),
+                                static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+    }
     auto bytes_of = [](const json& array) -> std::optional<std::vector<guint8>> {
         if (!array.is_array())
             return std::nullopt;
@@ -225,9 +245,7 @@ Result<GObjectPtr<GdkPixbuf>> read_icon(const CommandArguments& arguments, std::
         if (!rgba || width <= 0 || height <= 0 ||
             rgba->size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
             return arguments.fail(name, "expected `rgba` of width × height × 4 bytes");
-        GBytesPtr data(g_bytes_new(rgba->data(), rgba->size()));
-        return adopt_gobject(gdk_pixbuf_new_from_bytes(data.get(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                       width, height, width * 4));
+        return pixbuf_from_rgba(rgba->data(), rgba->size(), width, height);
     }
     auto bytes = bytes_of(*value);
     if (!bytes || bytes->empty())
@@ -621,7 +639,10 @@ ShellCommands window_commands(Application& application) {
                                    return send_launcher_update(application, update);
                                }));
     add("set_icon", with_value<GObjectPtr<GdkPixbuf>>(
-                        read_icon, [](Window& window, GObjectPtr<GdkPixbuf>& icon) {
+                        [&application](const CommandArguments& arguments, std::string_view name) {
+                            return read_icon(application, arguments, name);
+                        },
+                        [](Window& window, GObjectPtr<GdkPixbuf>& icon) {
                             gtk_window_set_icon(gtk_of(window), icon.get());
                             return Result<json>(nullptr);
                         }));

@@ -209,6 +209,11 @@ Result<PreparedWebView> prepare_webview(Application& application, const std::str
     }
     prepared.options = std::move(options);
     prepared.navigation_handler = std::move(definition.navigation_handler);
+    prepared.window_title = definition.window.title;
+    // A window without its own icon shows the application's default one.
+    prepared.icon = definition.icon
+                        ? *definition.icon
+                        : application.context().default_window_icon.value_or(RgbaImage{});
     return prepared;
 }
 
@@ -345,8 +350,6 @@ Result<std::shared_ptr<Window>> build_window(Application& application,
         return prepared.error();
     if (!definition.icon)
         definition.icon = application.context().default_window_icon;
-    prepared->window_title = definition.window.title;
-    prepared->icon = definition.icon.value_or(RgbaImage{});
 
     GtkWidget* container = nullptr;
     GtkWidget* toolkit_window = create_toolkit_window(application, definition, &container);
@@ -383,7 +386,6 @@ Result<std::shared_ptr<WebView>> build_webview(Application& application, Window&
         return prepared.error();
     const char* title = gtk_window_get_title(window.gtk_window());
     prepared->window_title = title ? title : "";
-    prepared->icon = application.context().default_window_icon.value_or(RgbaImage{});
     std::string label = prepared->label;
     auto webview = create_webview(application, window, std::move(*prepared), &placement);
     if (!webview)

@@ -233,6 +233,12 @@ def test_window_hints_reach_the_x_server(bridge):
         return tuple(icon.value[:2]) if icon else None
 
     wait_until(lambda: icon_size() == (3, 2), what="the 3 × 2 icon")
+    # An image of the resource table, made by the image family.
+    rid = bridge.ok("image", "new", {"rgba": [0, 0, 255, 255] * 10, "width": 5, "height": 2})
+    bridge.ok("window", "set_icon", {"label": "main", "value": rid})
+    wait_until(lambda: icon_size() == (5, 2), what="the 5 × 2 icon")
+    assert bridge.window("set_icon", {"label": "main", "value": 9999}) == {
+        "error": "The resource id 9999 is invalid."}
     connection.close()
 
 
