@@ -1,6 +1,7 @@
 #include "src/runtime.h"
 
 #include "access/families/builtin_families.h"
+#include "access/gtk/desktop_menus.h"
 #include "access/gtk/request_authorizer.h"
 #include "bridge/channels/channel_family.h"
 #include "bridge/core/invoke_key.h"
@@ -67,7 +68,14 @@ Status build_application(Application& application, const ProgramDefinition& prog
     // The event system first: the families and the shell's window events
     // reach the pages through it.
     auto events = install_page_events(application);
-    if (auto status = register_builtin_families(application.families(), {.events = events});
+    // Activated menu items are told to whoever asks the shared values.
+    auto menu_activations = std::make_shared<MenuActivations>();
+    application.shared_values().put(menu_activations);
+    if (auto status = register_builtin_families(
+            application.families(),
+            {.events = events,
+             .resources = &application.resources(),
+             .menu_shell = std::make_shared<DesktopMenus>(application, menu_activations)});
         !status)
         return status;
     if (program.register_extra_families)

@@ -1,6 +1,7 @@
 #include "access/families/builtin_families.h"
 
 #include "access/families/event_family.h"
+#include "access/families/menu_family.h"
 #include "access/families/path_family.h"
 #include "access/families/window_family.h"
 
@@ -31,8 +32,11 @@ Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilySe
     for (auto add : {add_family<PathFamily>, add_family<EventFamily>, add_family<WindowFamily>})
         if (auto status = add(registry, services); !status)
             return status;
-    // The families "webview", "app", "resources", "image" and "menu" follow
-    // here, in this order, as they are built.
+    // The families "webview", "app", "resources" and "image" come here, in
+    // this order, as they are built; "menu" is the last.
+    if (services.resources && services.menu_shell)
+        registry.add(std::make_shared<MenuFamily>(make_menu_resources(*services.resources),
+                                                  services.menu_shell));
     return {};
 }
 

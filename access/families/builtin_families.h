@@ -8,12 +8,18 @@
 namespace veyra {
 
 class EventHub;
+class MenuShell;
+class ResourceTable;
 
 // What the built-in families work with, made by the runtime.
 struct BuiltinFamilyServices {
     // The application's events; without them the event family has a system
     // of its own that reaches no web view.
     std::shared_ptr<EventHub> events;
+    // The application's resource table, which outlives the families, and the
+    // window shell's side of the menus. Without them there is no menu family.
+    ResourceTable* resources = nullptr;
+    std::shared_ptr<MenuShell> menu_shell;
 };
 
 // Adds the built-in command families to the registry in their fixed order.
