@@ -3,6 +3,7 @@
 #include "access/families/builtin_families.h"
 #include "access/gtk/desktop_menus.h"
 #include "access/gtk/request_authorizer.h"
+#include "access/gtk/shell_commands.h"
 #include "bridge/channels/channel_family.h"
 #include "bridge/core/invoke_key.h"
 #include "bridge/core/page_scripts.h"
@@ -74,6 +75,8 @@ Status build_application(Application& application, const ProgramDefinition& prog
     if (auto status = register_builtin_families(
             application.families(),
             {.events = events,
+             .window_commands = window_commands(application),
+             .webview_commands = webview_commands(application),
              .resources = &application.resources(),
              .menu_shell = std::make_shared<DesktopMenus>(application, menu_activations)});
         !status)

@@ -190,4 +190,16 @@ const std::vector<NamespaceCommands>& builtin_namespace_commands() {
     return table;
 }
 
+std::vector<std::string> builtin_command_texts() {
+    std::vector<std::string> texts;
+    for (const auto& space : builtin_namespace_commands()) {
+        if (!space.key.starts_with("core:"))
+            continue;
+        std::string_view family = space.key.substr(5);
+        for (auto command : space.commands)
+            texts.push_back("plugin:" + std::string(family) + "|" + std::string(command));
+    }
+    return texts;
+}
+
 } // namespace veyra

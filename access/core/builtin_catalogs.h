@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -14,5 +15,9 @@ struct NamespaceCommands {
 
 // The ten namespaces in key order.
 const std::vector<NamespaceCommands>& builtin_namespace_commands();
+
+// Every command of the family namespaces as its command text,
+// "plugin:" + family + "|" + command, in table order.
+std::vector<std::string> builtin_command_texts();
 
 } // namespace veyra

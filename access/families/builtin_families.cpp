@@ -3,6 +3,7 @@
 #include "access/families/event_family.h"
 #include "access/families/menu_family.h"
 #include "access/families/path_family.h"
+#include "access/families/webview_family.h"
 #include "access/families/window_family.h"
 
 #include <type_traits>
@@ -15,6 +16,10 @@ Status add_family(FamilyRegistry& registry, const BuiltinFamilyServices& service
     auto family = [&] {
         if constexpr (std::is_same_v<Family, EventFamily>)
             return Family::create(services.events);
+        else if constexpr (std::is_same_v<Family, WindowFamily>)
+            return Family::create(services.window_commands);
+        else if constexpr (std::is_same_v<Family, WebviewFamily>)
+            return Family::create(services.webview_commands);
         else
             return Family::create();
     }();
@@ -29,11 +34,12 @@ Status add_family(FamilyRegistry& registry, const BuiltinFamilyServices& service
 Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilyServices& services) {
     // The order is part of the bridge: page scripts run in it, and requests
     // search the families in it.
-    for (auto add : {add_family<PathFamily>, add_family<EventFamily>, add_family<WindowFamily>})
+    for (auto add : {add_family<PathFamily>, add_family<EventFamily>, add_family<WindowFamily>,
+                     add_family<WebviewFamily>})
         if (auto status = add(registry, services); !status)
             return status;
-    // The families "webview", "app", "resources" and "image" come here, in
-    // this order, as they are built; "menu" is the last.
+    // The families "app", "resources" and "image" come here, in this order,
+    // as they are built; "menu" is the last.
     if (services.resources && services.menu_shell)
         registry.add(std::make_shared<MenuFamily>(make_menu_resources(*services.resources),
                                                   services.menu_shell));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/families/shell_family.h"
 #include "shell/core/command_family.h"
 #include "shell/core/result.h"
 
@@ -16,6 +17,10 @@ struct BuiltinFamilyServices {
     // The application's events; without them the event family has a system
     // of its own that reaches no web view.
     std::shared_ptr<EventHub> events;
+    // The commands of the families that act on toolkit objects; the window
+    // shell supplies them.
+    ShellCommands window_commands;
+    ShellCommands webview_commands;
     // The application's resource table, which outlives the families, and the
     // window shell's side of the menus. Without them there is no menu family.
     ResourceTable* resources = nullptr;

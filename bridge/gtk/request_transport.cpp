@@ -60,14 +60,9 @@ struct BodyRead {
     HeaderList headers;
 };
 
-// Parses the request with its whole body and hands it on.
-void dispatch_with_body(BodyRead read, Bytes body) {
+// Hands a parsed request on to authorization, or answers its parse failure.
+void hand_on(BodyRead read, std::variant<Request, std::string> parsed) {
     WebKitURISchemeRequest* request = read.request.get();
-    if (!read.application->webviews().find(read.webview_label)) {
-        finish(request, plain_text_failure(500, "failed to acquire webview reference"));
-        return;
-    }
-    auto parsed = parse_scheme_request(read.uri, std::move(read.headers), std::move(body));
     if (auto* failure = std::get_if<std::string>(&parsed)) {
         finish(request, plain_text_failure(500, *failure));
         return;
@@ -76,14 +71,59 @@ void dispatch_with_body(BodyRead read, Bytes body) {
                                protocol_responder(*read.application, std::move(read.request)));
 }
 
+// A request whose JSON body is parsed on a worker thread.
+struct ParseJob {
+    BodyRead read;
+    Bytes body;
+    std::variant<Request, std::string> parsed;
+};
+
+void parse_in_worker(GTask* task, gpointer, gpointer data, GCancellable*) noexcept {
+    auto* job = static_cast<ParseJob*>(data);
+    try {
+        job->parsed =
+            parse_scheme_request(job->read.uri, std::move(job->read.headers), std::move(job->body));
+    } catch (const std::exception& failure) {
+        job->parsed = std::string(failure.what());
+    }
+    g_task_return_boolean(task, TRUE);
+}
+
+// Back on the main thread, where the parse was asked for.
+void on_parsed(GObject*, GAsyncResult* result, gpointer) noexcept {
+    auto* job = static_cast<ParseJob*>(g_task_get_task_data(G_TASK(result)));
+    hand_on(std::move(job->read), std::move(job->parsed));
+}
+
+// Parses the request with its whole body and hands it on. A large JSON body
+// is parsed on a worker thread, so the main loop keeps drawing meanwhile.
+void dispatch_with_body(BodyRead read, Bytes body) {
+    WebKitURISchemeRequest* request = read.request.get();
+    if (!read.application->webviews().find(read.webview_label)) {
+        finish(request, plain_text_failure(500, "failed to acquire webview reference"));
+        return;
+    }
+    if (!parse_is_costly(read.headers, body.size())) {
+        auto parsed = parse_scheme_request(read.uri, std::move(read.headers), std::move(body));
+        hand_on(std::move(read), std::move(parsed));
+        return;
+    }
+    auto task = adopt_gobject(g_task_new(nullptr, nullptr, on_parsed, nullptr));
+    g_task_set_task_data(task.get(), new ParseJob{std::move(read), std::move(body), std::string()},
+                         [](gpointer data) { delete static_cast<ParseJob*>(data); });
+    g_task_run_in_thread(task.get(), parse_in_worker);
+}
+
 void on_body_spliced(GObject* source, GAsyncResult* result, gpointer data) noexcept {
     std::unique_ptr<BodyRead> read(static_cast<BodyRead*>(data));
     GErrorSlot error;
     g_output_stream_splice_finish(G_OUTPUT_STREAM(source), result, error.out());
     if (error) {
         finish(read->request.get(),
-               plain_text_failure(500, std::string("failed to read the request body: ") +
-                                           error.message()));
+               plain_text_failure(500, error.matches(G_IO_ERROR, G_IO_ERROR_NO_SPACE)
+                                           ? request_too_large_failure()
+                                           : std::string("failed to read the request body: ") +
+                                                 error.message()));
         return;
     }
     auto* memory = G_MEMORY_OUTPUT_STREAM(source);
@@ -93,6 +133,15 @@ void on_body_spliced(GObject* source, GAsyncResult* result, gpointer data) noexc
     dispatch_with_body(std::move(*read), std::move(body));
 }
 
+// Grows the buffer of a body being read, up to the request limit: beyond it
+// the stream's write fails with G_IO_ERROR_NO_SPACE and reading stops. (The
+// stream grows in powers of two, and the limit is one.)
+gpointer grow_within_request_limit(gpointer data, gsize size) {
+    if (size > max_request_bytes)
+        return nullptr;
+    return g_realloc(data, size);
+}
+
 // Reads the request body without blocking the main thread, then dispatches.
 void read_body_then_dispatch(BodyRead read) {
     auto stream = adopt_gobject(webkit_uri_scheme_request_get_http_body(read.request.get()));
@@ -100,7 +149,8 @@ void read_body_then_dispatch(BodyRead read) {
         dispatch_with_body(std::move(read), {});
         return;
     }
-    auto memory = adopt_gobject(g_memory_output_stream_new_resizable());
+    auto memory =
+        adopt_gobject(g_memory_output_stream_new(nullptr, 0, grow_within_request_limit, g_free));
     auto flags = static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
                                                        G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET);
     g_output_stream_splice_async(memory.get(), stream.get(), flags, G_PRIORITY_DEFAULT, nullptr,

@@ -22,6 +22,8 @@ std::variant<json, std::string> parse_top_level(std::string_view text, std::stri
         }
         return true;
     };
+    if (text.size() > max_request_bytes)
+        return request_too_large_failure();
     if (!json_nesting_within_limit(text))
         return json_nesting_failure();
     try {

@@ -4,6 +4,10 @@
 
 namespace veyra {
 
+std::string request_too_large_failure() {
+    return "request larger than " + std::to_string(max_request_bytes) + " bytes";
+}
+
 const std::string* find_header(const HeaderList& headers, std::string_view name) {
     for (const auto& [header_name, value] : headers)
         if (header_name.size() == name.size() &&

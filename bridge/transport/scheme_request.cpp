@@ -75,6 +75,8 @@ SchemeAnswer plain_text_failure(int status, std::string_view text) {
 
 std::variant<Request, std::string> parse_scheme_request(std::string_view uri, HeaderList headers,
                                                         Bytes body) {
+    if (body.size() > max_request_bytes)
+        return request_too_large_failure();
     Request request;
     request.cmd = utf8_lossy(percent_decode(command_path(uri)));
 
@@ -150,6 +152,16 @@ std::variant<Request, std::string> parse_scheme_request(std::string_view uri, He
     }
     request.headers = std::move(headers);
     return request;
+}
+
+bool parse_is_costly(const HeaderList& headers, std::size_t body_size) {
+    if (body_size <= json_parse_in_place_bytes)
+        return false;
+    const std::string* content_type = find_header(headers, "Content-Type");
+    if (!content_type || !is_visible_ascii(*content_type))
+        return false;
+    auto media = parse_media_type(*content_type);
+    return media && media->is("application/json");
 }
 
 SchemeAnswer answer_for_outcome(Outcome outcome) {

@@ -22,6 +22,15 @@ SchemeAnswer plain_text_failure(int status, std::string_view text);
 std::variant<Request, std::string> parse_scheme_request(std::string_view uri, HeaderList headers,
                                                         Bytes body);
 
+// JSON bodies up to this size are parsed where the request arrives (the main
+// thread); larger ones take longer than a frame to parse and are parsed on
+// a worker thread. Byte bodies are never parsed, whatever their size.
+inline constexpr std::size_t json_parse_in_place_bytes = 64 << 10;
+
+// Whether `parse_scheme_request` would parse a JSON body larger than
+// `json_parse_in_place_bytes`.
+bool parse_is_costly(const HeaderList& headers, std::size_t body_size);
+
 // The answer of the protocol responder for an outcome.
 SchemeAnswer answer_for_outcome(Outcome outcome);
 

@@ -28,6 +28,7 @@ public:
     GError** out() { return &m_error; }
     explicit operator bool() const { return m_error != nullptr; }
     const char* message() const { return m_error ? m_error->message : ""; }
+    bool matches(GQuark domain, int code) const { return g_error_matches(m_error, domain, code); }
     ~GErrorSlot() {
         if (m_error)
             g_error_free(m_error);

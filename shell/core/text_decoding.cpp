@@ -1,7 +1,6 @@
 #include "shell/core/text_decoding.h"
 
 namespace veyra {
-namespace {
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9')
@@ -12,8 +11,6 @@ int hex_digit(char c) {
         return c - 'A' + 10;
     return -1;
 }
-
-} // namespace
 
 std::string percent_decode(std::string_view text) {
     std::string bytes;

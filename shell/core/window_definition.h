@@ -51,6 +51,15 @@ struct WebViewOptions {
     std::optional<std::string> html;
 };
 
+// Where a further web view sits in its window, in logical pixels; a size
+// that is not given fills the window in that direction.
+struct WebViewPlacement {
+    double x = 0;
+    double y = 0;
+    std::optional<double> width;
+    std::optional<double> height;
+};
+
 // Decides whether a navigation to a URL may go on.
 using NavigationHandler = std::function<bool(const std::string& url)>;
 

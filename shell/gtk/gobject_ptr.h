@@ -66,11 +66,15 @@ template <typename T> GObjectPtr<T> retain_gobject(T* object) {
 struct GVariantDeleter {
     void operator()(GVariant* variant) const { g_variant_unref(variant); }
 };
+struct GBytesDeleter {
+    void operator()(GBytes* bytes) const { g_bytes_unref(bytes); }
+};
 struct GStrvDeleter {
     void operator()(char** strings) const { g_strfreev(strings); }
 };
 
 using GVariantPtr = std::unique_ptr<GVariant, GVariantDeleter>;
 using GStrvPtr = std::unique_ptr<char*, GStrvDeleter>;
+using GBytesPtr = std::unique_ptr<GBytes, GBytesDeleter>;
 
 } // namespace veyra

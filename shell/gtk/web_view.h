@@ -30,6 +30,10 @@ public:
 
     const std::string& label() const { return m_label; }
     const std::string& window_label() const { return m_window_label; }
+    // A web view moved into another window belongs to that window from then on.
+    void set_window_label(std::string label) { m_window_label = std::move(label); }
+    // Where the web view sits in its window when it does not fill it.
+    WebViewPlacement& placement() { return m_placement; }
     WebKitWebView* view() const { return m_view.get(); }
     WebContextEntry& web_context() const { return *m_context; }
     ResourceTable& resources() { return m_resources; }
@@ -87,6 +91,7 @@ private:
     NavigationHandler m_navigation_handler;
     ResourceTable m_resources;
     WindowOrigin m_window_origin{"null"};
+    WebViewPlacement m_placement;
 
     bool m_committed = false;
     bool m_take_focus = false;

@@ -36,6 +36,51 @@ void Window::close() {
         gtk_widget_destroy(GTK_WIDGET(m_window.get()));
 }
 
+void Window::apply_size_bounds() {
+    GdkGeometry geometry{};
+    int hints = 0;
+    if (m_controls.min_size) {
+        geometry.min_width = m_controls.min_size->first;
+        geometry.min_height = m_controls.min_size->second;
+        hints |= GDK_HINT_MIN_SIZE;
+    }
+    if (m_controls.max_size) {
+        geometry.max_width = m_controls.max_size->first;
+        geometry.max_height = m_controls.max_size->second;
+        hints |= GDK_HINT_MAX_SIZE;
+    }
+    gtk_window_set_geometry_hints(m_window.get(), nullptr, &geometry,
+                                  static_cast<GdkWindowHints>(hints));
+}
+
+void Window::apply_functions() {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(m_window.get()));
+    if (!window)
+        return;
+    // Functions are what the window manager offers; without one nothing shows.
+    int functions = GDK_FUNC_MOVE | GDK_FUNC_RESIZE | GDK_FUNC_CLOSE;
+    if (m_controls.minimizable)
+        functions |= GDK_FUNC_MINIMIZE;
+    if (m_controls.maximizable)
+        functions |= GDK_FUNC_MAXIMIZE;
+    gdk_window_set_functions(window, static_cast<GdkWMFunction>(functions));
+}
+
+GtkWidget* Window::overlay() {
+    if (m_overlay)
+        return m_overlay;
+    // The container keeps its place under the overlay: the window's first web
+    // view still fills the client area, and further ones float above it.
+    GtkWidget* window = GTK_WIDGET(m_window.get());
+    auto container = retain_gobject(m_container);
+    gtk_container_remove(GTK_CONTAINER(window), m_container);
+    m_overlay = gtk_overlay_new();
+    gtk_container_add(GTK_CONTAINER(m_overlay), m_container);
+    gtk_container_add(GTK_CONTAINER(window), m_overlay);
+    gtk_widget_show(m_overlay);
+    return m_overlay;
+}
+
 gboolean Window::on_delete(GtkWidget*, GdkEvent*, gpointer self) noexcept {
     // The window manager's close becomes a close request; the toolkit's own
     // handling (destroying at once) never runs.

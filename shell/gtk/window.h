@@ -29,6 +29,30 @@ public:
     GtkWidget* container() const { return m_container; }
     ResourceTable& resources() { return m_resources; }
     std::optional<Theme> explicit_theme() const { return m_explicit_theme; }
+    void set_explicit_theme(std::optional<Theme> theme) { m_explicit_theme = theme; }
+
+    // What the window's commands set that the toolkit keeps no getter for.
+    struct Controls {
+        bool minimizable = true;
+        bool maximizable = true;
+        bool always_on_top = false;
+        bool always_on_bottom = false;
+        bool visible_on_all_workspaces = false;
+        bool ignore_cursor_events = false;
+        bool cursor_visible = true;
+        std::string cursor_name = "default";
+        // Inner-size bounds in logical pixels.
+        std::optional<std::pair<int, int>> min_size, max_size;
+    };
+    Controls& controls() { return m_controls; }
+    // Applies the size bounds and the minimize and maximize functions of the
+    // controls to the toolkit window.
+    void apply_size_bounds();
+    void apply_functions();
+
+    // The layer over the container in which further web views sit at their
+    // own positions; made when the first of them comes.
+    GtkWidget* overlay();
 
     // Starts watching the toolkit window's signals.
     void connect_signals();
@@ -50,6 +74,8 @@ private:
     GtkWidget* m_container; // owned by the window
     std::optional<Theme> m_explicit_theme;
     ResourceTable m_resources;
+    Controls m_controls;
+    GtkWidget* m_overlay = nullptr; // owned by the window
     int m_last_width = -1, m_last_height = -1, m_last_x = INT32_MIN, m_last_y = INT32_MIN;
     bool m_destroyed = false;
 };

@@ -4,6 +4,7 @@
 #include "shell/core/label.h"
 #include "shell/core/start_address.h"
 #include "shell/gtk/application.h"
+#include "shell/gtk/page_recovery.h"
 #include "shell/gtk/uri_schemes.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window.h"
@@ -163,26 +164,41 @@ void load_first_page(WebKitWebView* view, const WebViewOptions& options,
     }
 }
 
-} // namespace
-
-Result<std::shared_ptr<Window>> build_window(Application& application,
-                                             WindowDefinition definition) {
-    if (auto checked = check_label(application, definition.label); !checked)
-        return checked.error();
-
+// What a web view needs before anything of the toolkit is made; every
+// failure here leaves nothing behind.
+struct PreparedWebView {
+    std::string label;
     std::optional<std::string> start_url;
+    // What the recovery pages show.
+    std::string title;
+    RgbaImage icon;
+    WindowOrigin origin{"null"};
+    std::vector<PageScript> scripts;
+    WebViewOptions options;
+    NavigationHandler navigation_handler;
+};
+
+Result<PreparedWebView> prepare_webview(Application& application, const std::string& window_label,
+                                        WindowDefinition& definition) {
+    PreparedWebView prepared;
+    prepared.label = definition.label;
+    prepared.title = definition.window.title;
+    prepared.icon = definition.icon.value_or(
+        application.context().default_window_icon.value_or(RgbaImage{}));
     if (definition.address) {
         auto resolved = resolve_start_address(*definition.address);
         if (!resolved)
             return resolved.error();
-        start_url = *resolved;
+        prepared.start_url = *resolved;
     }
     // Local answers name this origin as the one allowed to read them.
-    WindowOrigin origin = start_url ? window_origin(*start_url) : WindowOrigin{"null"};
+    if (prepared.start_url)
+        prepared.origin = window_origin(*prepared.start_url);
 
-    auto scripts = application.page_scripts(definition.label, definition.label, definition.webview);
+    auto scripts = application.page_scripts(window_label, definition.label, definition.webview);
     if (!scripts)
         return scripts.error();
+    prepared.scripts = std::move(*scripts);
 
     WebViewOptions& options = definition.webview;
     if (!options.data_directory && !options.private_browsing) {
@@ -194,20 +210,28 @@ Result<std::shared_ptr<Window>> build_window(Application& application,
             options.data_directory = *directory;
         }
     }
-    if (!definition.icon)
-        definition.icon = application.context().default_window_icon;
+    prepared.options = std::move(options);
+    prepared.navigation_handler = std::move(definition.navigation_handler);
+    return prepared;
+}
 
-    GtkWidget* container = nullptr;
-    GtkWidget* toolkit_window = create_toolkit_window(application, definition, &container);
-    if (!toolkit_window)
-        return Error{"failed to create window"};
-    auto window = std::make_shared<Window>(application, definition.label,
-                                           GTK_WINDOW(toolkit_window), container, definition.theme);
-    window->connect_signals();
-    application.windows().insert(definition.label, window);
+// Puts a web view into its window: the first fills the container; one with a
+// placement sits above the container at its position and size.
+void place_webview(Window& window, GtkWidget* view, const WebViewPlacement* placement) {
+    if (!placement) {
+        gtk_box_pack_start(GTK_BOX(window.container()), view, TRUE, TRUE, 0);
+        return;
+    }
+    gtk_overlay_add_overlay(GTK_OVERLAY(window.overlay()), view);
+    apply_webview_placement(view, *placement);
+}
 
+Result<std::shared_ptr<WebView>> create_webview(Application& application, Window& window,
+                                                PreparedWebView prepared,
+                                                const WebViewPlacement* placement) {
+    const WebViewOptions& options = prepared.options;
     auto context = application.web_contexts().select(options.data_directory,
-                                                     options.private_browsing, definition.label);
+                                                     options.private_browsing, prepared.label);
     if (options.proxy_address) {
         WebKitNetworkProxySettings* proxy =
             webkit_network_proxy_settings_new(options.proxy_address->c_str(), nullptr);
@@ -225,10 +249,8 @@ Result<std::shared_ptr<Window>> build_window(Application& application,
         WEBKIT_TYPE_WEB_VIEW, "web-context", context->context.get(), "user-content-manager",
         manager.get(), "is-controlled-by-automation", context->automation ? TRUE : FALSE,
         "website-policies", policies.get(), nullptr));
-    if (!created) {
-        window->close();
+    if (!created)
         return Error{"failed to create webview: the web engine made no view"};
-    }
     auto view = retain_gobject(created);
     WebKitWebView* web_view = view.get();
 
@@ -241,35 +263,118 @@ Result<std::shared_ptr<Window>> build_window(Application& application,
     }
     apply_settings(web_view, options);
 
-    auto webview = std::make_shared<WebView>(application, definition.label, definition.label,
-                                             web_view, context, definition.navigation_handler);
-    webview->set_window_origin(std::move(origin));
+    auto webview = std::make_shared<WebView>(application, prepared.label, window.label(), web_view,
+                                             context, std::move(prepared.navigation_handler));
+    webview->set_window_origin(std::move(prepared.origin));
+    if (placement)
+        webview->placement() = *placement;
     webview->connect_signals(options.drag_drop_handling, options.focus);
+    attach_page_recovery(web_view, prepared.label, prepared.start_url, prepared.title,
+                         prepared.icon);
     if (!webkit_user_content_manager_register_script_message_handler(manager.get(), "ipc"))
         return Error{
             "failed to create webview: the message handler \"ipc\" could not be registered"};
     WebContextStore::set_automation_view(*context, web_view);
 
-    gtk_box_pack_start(GTK_BOX(container), GTK_WIDGET(web_view), TRUE, TRUE, 0);
-    install_scripts(manager.get(), *scripts);
-    application.webviews().insert(definition.label, webview);
+    place_webview(window, GTK_WIDGET(web_view), placement);
+    install_scripts(manager.get(), prepared.scripts);
+    application.webviews().insert(prepared.label, webview);
 
     // The first web view of a context brings the scheme handlers; later ones
     // share them.
     for (auto& [name, handler] : application.uri_schemes())
         register_uri_scheme(*context, name, std::move(handler));
 
-    load_first_page(web_view, options, start_url);
-    if (gtk_widget_get_visible(toolkit_window))
+    load_first_page(web_view, options, prepared.start_url);
+    if (gtk_widget_get_visible(GTK_WIDGET(window.gtk_window())))
         gtk_widget_show(GTK_WIDGET(web_view));
     if (options.focus)
         gtk_widget_grab_focus(GTK_WIDGET(web_view));
+    return webview;
+}
+
+void record_controls(Window& window, const WindowAttributes& attributes) {
+    auto& controls = window.controls();
+    controls.minimizable = attributes.minimizable;
+    controls.maximizable = attributes.maximizable;
+    controls.always_on_top = attributes.always_on_top;
+    controls.always_on_bottom = attributes.always_on_bottom;
+    controls.visible_on_all_workspaces = attributes.visible_on_all_workspaces;
+    auto whole = [](const std::pair<double, double>& size) {
+        return std::pair{static_cast<int>(size.first), static_cast<int>(size.second)};
+    };
+    if (attributes.min_inner_size)
+        controls.min_size = whole(*attributes.min_inner_size);
+    if (attributes.max_inner_size)
+        controls.max_size = whole(*attributes.max_inner_size);
+    if (!attributes.minimizable || !attributes.maximizable) {
+        gtk_widget_realize(GTK_WIDGET(window.gtk_window()));
+        window.apply_functions();
+    }
+}
+
+} // namespace
+
+void apply_webview_placement(GtkWidget* view, const WebViewPlacement& placement) {
+    gtk_widget_set_halign(view, placement.width ? GTK_ALIGN_START : GTK_ALIGN_FILL);
+    gtk_widget_set_valign(view, placement.height ? GTK_ALIGN_START : GTK_ALIGN_FILL);
+    gtk_widget_set_margin_start(view, static_cast<int>(placement.x));
+    gtk_widget_set_margin_top(view, static_cast<int>(placement.y));
+    gtk_widget_set_size_request(view, placement.width ? static_cast<int>(*placement.width) : -1,
+                                placement.height ? static_cast<int>(*placement.height) : -1);
+}
+
+Result<std::shared_ptr<Window>> build_window(Application& application,
+                                             WindowDefinition definition) {
+    if (auto checked = check_label(application, definition.label); !checked)
+        return checked.error();
+    std::string label = definition.label;
+    auto prepared = prepare_webview(application, label, definition);
+    if (!prepared)
+        return prepared.error();
+    if (!definition.icon)
+        definition.icon = application.context().default_window_icon;
+
+    GtkWidget* container = nullptr;
+    GtkWidget* toolkit_window = create_toolkit_window(application, definition, &container);
+    if (!toolkit_window)
+        return Error{"failed to create window"};
+    auto window = std::make_shared<Window>(application, label, GTK_WINDOW(toolkit_window),
+                                           container, definition.theme);
+    window->connect_signals();
+    record_controls(*window, definition.window);
+    application.windows().insert(label, window);
+
+    auto webview = create_webview(application, *window, std::move(*prepared), nullptr);
+    if (!webview) {
+        window->close();
+        return webview.error();
+    }
 
     for (auto& family : application.families().snapshot()) {
-        family->window_created(definition.label);
-        family->webview_created(definition.label);
+        family->window_created(label);
+        family->webview_created(label);
     }
     return window;
+}
+
+Result<std::shared_ptr<WebView>> build_webview(Application& application, Window& window,
+                                               WindowDefinition definition,
+                                               const WebViewPlacement& placement) {
+    if (!is_valid_label(definition.label))
+        return Error{std::string(invalid_label_message)};
+    if (application.webviews().contains(definition.label))
+        return Error{"a webview with label `" + definition.label + "` already exists"};
+    auto prepared = prepare_webview(application, window.label(), definition);
+    if (!prepared)
+        return prepared.error();
+    std::string label = prepared->label;
+    auto webview = create_webview(application, window, std::move(*prepared), &placement);
+    if (!webview)
+        return webview.error();
+    for (auto& family : application.families().snapshot())
+        family->webview_created(label);
+    return webview;
 }
 
 WindowDefinition definition_from_config(const WindowConfig& config) {

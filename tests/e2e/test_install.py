@@ -29,16 +29,24 @@ def run(command, **options):
 
 
 @pytest.fixture(scope="module")
-def prefix_tree(build_dir, tmp_path_factory):
+def installable_build(build_dir):
+    """The build folder with everything its install rules take (a build of
+    only the programs lacks the icons and documents)."""
+    run(["cmake", "--build", str(build_dir), "--target", "install_payload"])
+    return build_dir
+
+
+@pytest.fixture(scope="module")
+def prefix_tree(installable_build, tmp_path_factory):
     prefix = tmp_path_factory.mktemp("prefix")
-    run(["cmake", "--install", str(build_dir), "--prefix", str(prefix)])
+    run(["cmake", "--install", str(installable_build), "--prefix", str(prefix)])
     return prefix
 
 
 @pytest.fixture(scope="module")
-def package(build_dir, tmp_path_factory):
+def package(installable_build, tmp_path_factory):
     output = tmp_path_factory.mktemp("package")
-    run(["cpack", "-G", "DEB", "--config", str(build_dir / "CPackConfig.cmake"), "-B", str(output)])
+    run(["cpack", "-G", "DEB", "--config", str(installable_build / "CPackConfig.cmake"), "-B", str(output)])
     packages = list(output.glob("*.deb"))
     assert len(packages) == 1, packages
     return packages[0]

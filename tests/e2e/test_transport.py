@@ -19,6 +19,7 @@ this way, and the tests use it to speak to the transport directly.
 import http.server
 import json
 import re
+import subprocess
 import threading
 
 import pytest
@@ -355,6 +356,27 @@ def test_permission_check_refuses_family_commands_from_every_page(product, pages
             200, "error", "application/json"), answer
 
 
+def catalog_command_texts(build_dir):
+    """Every command of the built-in catalogs as its command text, from the
+    table the permission set is made of."""
+    listing = subprocess.run([str(build_dir / "quendal-catalog-commands")], check=True,
+                             capture_output=True, text=True)
+    return listing.stdout.splitlines()
+
+
+def test_every_catalog_command_is_refused_from_a_remote_page_and_from_local_content(
+        product, pages, build_dir):
+    commands = catalog_command_texts(build_dir)
+    # The ten catalogs hold 165 commands; a short list would make the sweep
+    # prove less than it claims.
+    assert len(commands) == 165 and len(set(commands)) == 165
+    table = [[command, "{}", None, {"error": json_value(REFUSAL.format(command))}] for command in commands]
+    # One visit per origin: every command from the same document.
+    for visit in (lambda: product.open(pages.url("/plain?name=sweep")), product.open_local):
+        visit()
+        assert_results(product, table)
+
+
 def test_channel_data_fetch_passes_the_check_from_a_remote_page(product, pages):
     product.open(pages.url("/plain?name=fetch"))
     missing = {"error": json_value("missing channel id header")}
@@ -502,6 +524,45 @@ def test_page_falls_back_to_the_message_handler_when_the_scheme_is_blocked(produ
 
 
 # The test host: every way an answer travels.
+
+
+BOUNDED_INPUT = """
+const [key, done] = arguments;
+const internals = window.__VEYRA_INTERNALS__;
+const post = (body, type) => fetch('ipc://localhost/' + encodeURIComponent('plugin:test|echo'), {
+  method: 'POST', body,
+  headers: { 'Content-Type': type, 'Veyra-Callback': '1', 'Veyra-Error': '2', 'Veyra-Invoke-Key': key },
+}).then(async (response) => [response.status, await response.text()]);
+(async () => {
+  const results = {};
+  // A million levels, unclosed and closed.
+  results.unclosed = await post('['.repeat(1000000), 'application/json');
+  results.closed = await post('['.repeat(1000000) + ']'.repeat(1000000), 'application/json');
+  window.ipc.postMessage('['.repeat(1000000) + ']'.repeat(1000000));
+  // One byte above the request limit.
+  results.oversized = await post(new Uint8Array((256 << 20) + 1), 'application/octet-stream');
+  // Thousands at once, every one answered.
+  const calls = [];
+  for (let i = 0; i < 5000; i++) {
+    calls.push(internals.invoke('plugin:test|echo', { i }).then((value) => value.i === i));
+  }
+  results.answered = (await Promise.all(calls)).filter((ok) => ok).length;
+  results.after = await internals.invoke('plugin:test|echo', { still: 'here' });
+  return results;
+})().then(done, (error) => done({ failed: String(error) }));
+"""
+
+
+def test_bounded_input_is_answered_with_errors_and_the_bridge_carries_on(host):
+    host.driver.set_script_timeout(120)
+    results = host.driver.execute_async_script(BOUNDED_INPUT, host.invoke_key())
+    nested = [500, "JSON nested deeper than 4096 levels"]
+    assert results["unclosed"] == nested
+    assert results["closed"] == nested
+    assert results["oversized"] == [500, "request larger than 268435456 bytes"]
+    assert results["answered"] == 5000
+    assert results["after"] == {"still": "here"}
+    assert any("JSON nested deeper than 4096 levels" in line for line in host.record("errors"))
 
 
 def test_answers_of_every_kind_reach_the_page_on_the_scheme(host):

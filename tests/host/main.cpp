@@ -65,13 +65,8 @@ veyra::Context make_test_context() {
     };
     for (const auto& command : quendal_test::test_command_texts())
         grant(command);
-    for (const auto& space : veyra::builtin_namespace_commands()) {
-        if (!space.key.starts_with("core:"))
-            continue;
-        std::string family(space.key.substr(5));
-        for (auto command : space.commands)
-            grant("plugin:" + family + "|" + std::string(command));
-    }
+    for (const auto& command : veyra::builtin_command_texts())
+        grant(command);
     context.access_policy = std::make_shared<const veyra::AccessPolicy>(std::move(policy));
     return context;
 }

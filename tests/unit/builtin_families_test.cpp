@@ -5,15 +5,16 @@
 
 using namespace veyra;
 
-TEST(BuiltinFamilies, RegisterPathEventWindowInOrderWithTheirScripts) {
+TEST(BuiltinFamilies, RegisterPathEventWindowWebviewInOrderWithTheirScripts) {
     FamilyRegistry registry;
     ASSERT_TRUE(register_builtin_families(registry).ok());
 
     auto families = registry.snapshot();
-    ASSERT_EQ(families.size(), 3u);
+    ASSERT_EQ(families.size(), 4u);
     EXPECT_EQ(families[0]->name(), "path");
     EXPECT_EQ(families[1]->name(), "event");
     EXPECT_EQ(families[2]->name(), "window");
+    EXPECT_EQ(families[3]->name(), "webview");
 
     auto scripts = registry.page_scripts();
     ASSERT_EQ(scripts.size(), 3u);

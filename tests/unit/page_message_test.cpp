@@ -84,3 +84,8 @@ TEST(PageMessage, DuplicatesInsideValuesAreNotTopLevelDuplicates) {
 TEST(PageMessage, FailuresAreReportedAsAJsonString) {
     EXPECT_EQ(console_error_script("bad \"x\"\n"), "console.error(\"bad \\\"x\\\"\\n\")");
 }
+
+TEST(PageMessage, AMessageAboveTheRequestLimitIsRefusedUnread) {
+    // Not JSON at all: the size alone decides.
+    EXPECT_EQ(failure_of(std::string(max_request_bytes + 1, '[')), request_too_large_failure());
+}

@@ -161,3 +161,41 @@ TEST(SchemeRequest, OutcomesBecomeAnswers) {
     EXPECT_EQ(std::string(failure.body.begin(), failure.body.end()),
               "\"Command x not allowed by ACL\"");
 }
+
+TEST(SchemeRequest, BodiesUpToTheRequestLimitAreTakenAndLargerOnesRefused) {
+    auto headers = with(complete_headers(), "Content-Type", "application/octet-stream");
+    auto parsed = parse_scheme_request("ipc://localhost/cmd", headers, Bytes(max_request_bytes));
+    ASSERT_TRUE(std::holds_alternative<Request>(parsed));
+    EXPECT_EQ(std::get<Bytes>(std::get<Request>(parsed).body).size(), max_request_bytes);
+
+    // Refused before any other check: the headers need not even be there.
+    parsed = parse_scheme_request("ipc://localhost/cmd", {}, Bytes(max_request_bytes + 1));
+    ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
+    EXPECT_EQ(std::get<std::string>(parsed), "request larger than 268435456 bytes");
+}
+
+TEST(SchemeRequest, OnlyLargeJsonBodiesAreCostlyToParse) {
+    std::size_t large = json_parse_in_place_bytes + 1;
+    struct Case {
+        std::optional<std::string> content_type;
+        std::size_t size;
+        bool costly;
+    };
+    for (const auto& [content_type, size, costly] : std::vector<Case>{
+             {"application/json", json_parse_in_place_bytes, false},
+             {"application/json", large, true},
+             {"Application/JSON", large, true},
+             {"application/octet-stream", large, false},
+             {std::nullopt, large, false},
+             // Refused by the parse without reading the body.
+             {"application/json; charset=utf-8", large, false},
+             {"text/plain", large, false},
+             {"", large, false},
+         }) {
+        HeaderList headers = without(complete_headers(), "Content-Type");
+        if (content_type)
+            headers.emplace_back("Content-Type", *content_type);
+        EXPECT_EQ(parse_is_costly(headers, size), costly)
+            << content_type.value_or("(none)") << " " << size;
+    }
+}

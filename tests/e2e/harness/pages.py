@@ -7,6 +7,7 @@ restarted program asks the server again instead of its disk cache.
 """
 
 import html
+import json
 import http.server
 import threading
 from urllib.parse import parse_qs, urlsplit
@@ -103,8 +104,39 @@ def colour_blocks_page(query):
 <div style="flex: 1; background: rgb(40, 80, 200)"></div>""")
 
 
+def invoke_page(query):
+    # Calls one command of the bridge as soon as the page runs, and shows the
+    # answer: {"ok": value} or {"error": value} as JSON in #answer.
+    command = json.dumps(query.get("command", ""))
+    arguments = query.get("args", "{}")
+    return _page("invoke", f""" id="invoke"><pre id="answer"></pre>
+<script>
+window.__VEYRA_INTERNALS__.invoke({command}, JSON.parse({json.dumps(arguments)})).then(
+  (value) => {{ document.getElementById("answer").textContent = JSON.stringify({{ ok: value === undefined ? null : value }}); }},
+  (error) => {{ document.getElementById("answer").textContent = JSON.stringify({{ error }}); }});
+</script>""")
+
+
+def close_listener_page(query):
+    # Listens for close requests of its own window (the label in the query):
+    # the window's title says "listening" once the listener is registered and
+    # "close requested" when a request came.
+    label = json.dumps(query.get("label", "main"))
+    return _page("close listener", f""" id="close-listener"><p>listening for close requests</p>
+<script>
+const internals = window.__VEYRA_INTERNALS__;
+const setTitle = (value) => internals.invoke("plugin:window|set_title", {{ value }});
+const handler = internals.transformCallback(() => setTitle("close requested"));
+internals.invoke("plugin:event|listen", {{
+  event: "veyra://close-requested", target: {{ kind: "WebviewWindow", label: {label} }}, handler,
+}}).then(() => setTitle("listening"), (error) => setTitle("refused: " + error));
+</script>""")
+
+
 ROUTES = {
     "/plain": plain_page,
+    "/close-listener": close_listener_page,
+    "/invoke": invoke_page,
     "/cookies/set": cookie_setting_page,
     "/new-windows": new_window_page,
     "/link": link_page,
