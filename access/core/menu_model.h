@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access/core/accelerator.h"
+#include "shell/core/registry.h"
 #include "shell/core/result.h"
 
 #include <cstdint>
@@ -72,7 +73,7 @@ struct MenuIcon {
 // holds every object made by a command, so an object lives while any of them
 // holds it. An item may be in several menus, but only once in each, and a
 // menu can never end up inside itself. Used on the main thread only.
-class MenuNode {
+class MenuNode : public Resource {
 public:
     MenuNode(MenuKind kind, std::string id) : m_kind(kind), m_id(std::move(id)) {}
 

@@ -1,11 +1,11 @@
 #include "access/families/menu_family.h"
 
 #include "access/core/authorization.h"
+#include "access/families/image_family.h"
 #include "shell/core/registry.h"
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <utility>
 
 namespace veyra {
@@ -31,10 +31,6 @@ Result<MenuKind> read_kind(const CommandArguments& arguments, std::string_view n
     return *kind;
 }
 
-std::string invalid_rid_text(std::uint32_t rid) {
-    return "The resource id " + std::to_string(rid) + " is invalid.";
-}
-
 // The object `rid` names, which must be of the kind `kind` names: an object
 // of another kind is as invalid as an id the table does not hold.
 Result<NodePtr> lookup(MenuFamily& family, std::uint32_t rid, MenuKind kind) {
@@ -42,7 +38,7 @@ Result<NodePtr> lookup(MenuFamily& family, std::uint32_t rid, MenuKind kind) {
     if (!node)
         return node.error();
     if ((*node)->kind() != kind)
-        return Error{invalid_rid_text(rid)};
+        return Error{invalid_resource_text(rid)};
     return node;
 }
 
@@ -77,7 +73,7 @@ Result<NodePtr> read_shown_menu(MenuCall& call) {
     if (!node)
         return node.error();
     if (!holds_items((*node)->kind()))
-        return Error{invalid_rid_text(*rid)};
+        return Error{invalid_resource_text(*rid)};
     return node;
 }
 
@@ -590,32 +586,28 @@ const std::map<std::string_view, Command, std::less<>>& commands() {
     return table;
 }
 
-// The menu objects of the application's resource table. The table holds
-// untyped objects, so the objects this family put there are known by address
-// to tell them from other resources.
+// The menu objects of the application's resource table, beside its images.
 class TableMenuResources final : public MenuResources {
 public:
     explicit TableMenuResources(ResourceTable& table) : m_table(table) {}
 
     std::uint32_t add(std::shared_ptr<MenuNode> node) override {
-        m_added.insert(node.get());
         return m_table.add(std::move(node));
     }
 
     Result<std::shared_ptr<MenuNode>> menu_object(std::uint32_t rid) const override {
-        auto entry = m_table.get(rid);
-        if (!entry || m_added.count(entry.get()) == 0)
-            return Error{invalid_rid_text(rid)};
-        return std::static_pointer_cast<MenuNode>(entry);
+        return m_table.get<MenuNode>(rid);
     }
 
     Result<MenuIcon> image(std::uint32_t rid) const override {
-        return Error{invalid_rid_text(rid)};
+        auto image = m_table.get<Image>(rid);
+        if (!image)
+            return image.error();
+        return MenuIcon{(*image)->width, (*image)->height, (*image)->rgba};
     }
 
 private:
     ResourceTable& m_table;
-    std::set<const void*> m_added;
 };
 
 } // namespace

@@ -8,9 +8,11 @@
 #include "shell/core/start_address.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/stream_reading.h"
 #include "shell/gtk/uri_schemes.h"
 #include "shell/gtk/web_view.h"
 
+#include <functional>
 #include <gio/gio.h>
 #include <libsoup/soup.h>
 
@@ -71,28 +73,38 @@ void hand_on(BodyRead read, std::variant<Request, std::string> parsed) {
                                protocol_responder(*read.application, std::move(read.request)));
 }
 
-// A request whose JSON body is parsed on a worker thread.
-struct ParseJob {
-    BodyRead read;
-    Bytes body;
-    std::variant<Request, std::string> parsed;
+// Work done on a worker thread, then its continuation on the main thread.
+struct OffMainWork {
+    std::function<void()> work;
+    std::function<void()> then;
 };
 
-void parse_in_worker(GTask* task, gpointer, gpointer data, GCancellable*) noexcept {
-    auto* job = static_cast<ParseJob*>(data);
-    try {
-        job->parsed =
-            parse_scheme_request(job->read.uri, std::move(job->read.headers), std::move(job->body));
-    } catch (const std::exception& failure) {
-        job->parsed = std::string(failure.what());
-    }
+void run_off_main(GTask* task, gpointer, gpointer data, GCancellable*) noexcept {
+    static_cast<OffMainWork*>(data)->work();
     g_task_return_boolean(task, TRUE);
 }
 
-// Back on the main thread, where the parse was asked for.
-void on_parsed(GObject*, GAsyncResult* result, gpointer) noexcept {
-    auto* job = static_cast<ParseJob*>(g_task_get_task_data(G_TASK(result)));
-    hand_on(std::move(job->read), std::move(job->parsed));
+void continue_on_main(GObject*, GAsyncResult* result, gpointer) noexcept {
+    static_cast<OffMainWork*>(g_task_get_task_data(G_TASK(result)))->then();
+}
+
+// Runs `work` (which must not throw) on a worker thread of GLib's pool and
+// then `then` on the main thread, where this is called.
+void off_main_thread(std::function<void()> work, std::function<void()> then) {
+    auto task = adopt_gobject(g_task_new(nullptr, nullptr, continue_on_main, nullptr));
+    g_task_set_task_data(task.get(), new OffMainWork{std::move(work), std::move(then)},
+                         [](gpointer data) { delete static_cast<OffMainWork*>(data); });
+    g_task_run_in_thread(task.get(), run_off_main);
+}
+
+// A parse result, or the text of what went wrong while parsing.
+template <typename Parsed, typename Parse>
+std::variant<Parsed, std::string> parse_guarded(Parse&& parse) noexcept {
+    try {
+        return parse();
+    } catch (const std::exception& failure) {
+        return std::string(failure.what());
+    }
 }
 
 // Parses the request with its whole body and hands it on. A large JSON body
@@ -108,53 +120,43 @@ void dispatch_with_body(BodyRead read, Bytes body) {
         hand_on(std::move(read), std::move(parsed));
         return;
     }
-    auto task = adopt_gobject(g_task_new(nullptr, nullptr, on_parsed, nullptr));
-    g_task_set_task_data(task.get(), new ParseJob{std::move(read), std::move(body), std::string()},
-                         [](gpointer data) { delete static_cast<ParseJob*>(data); });
-    g_task_run_in_thread(task.get(), parse_in_worker);
+    struct Job {
+        BodyRead read;
+        Bytes body;
+        std::variant<Request, std::string> parsed;
+    };
+    auto job = std::make_shared<Job>(Job{std::move(read), std::move(body), std::string()});
+    off_main_thread(
+        [job] {
+            job->parsed = parse_guarded<Request>([&] {
+                return parse_scheme_request(job->read.uri, std::move(job->read.headers),
+                                            std::move(job->body));
+            });
+        },
+        [job] { hand_on(std::move(job->read), std::move(job->parsed)); });
 }
 
-void on_body_spliced(GObject* source, GAsyncResult* result, gpointer data) noexcept {
-    std::unique_ptr<BodyRead> read(static_cast<BodyRead*>(data));
-    GErrorSlot error;
-    g_output_stream_splice_finish(G_OUTPUT_STREAM(source), result, error.out());
-    if (error) {
-        finish(read->request.get(),
-               plain_text_failure(500, error.matches(G_IO_ERROR, G_IO_ERROR_NO_SPACE)
-                                           ? request_too_large_failure()
-                                           : std::string("failed to read the request body: ") +
-                                                 error.message()));
-        return;
-    }
-    auto* memory = G_MEMORY_OUTPUT_STREAM(source);
-    const auto* data_start =
-        static_cast<const std::uint8_t*>(g_memory_output_stream_get_data(memory));
-    Bytes body(data_start, data_start + g_memory_output_stream_get_data_size(memory));
-    dispatch_with_body(std::move(*read), std::move(body));
-}
-
-// Grows the buffer of a body being read, up to the request limit: beyond it
-// the stream's write fails with G_IO_ERROR_NO_SPACE and reading stops. (The
-// stream grows in powers of two, and the limit is one.)
-gpointer grow_within_request_limit(gpointer data, gsize size) {
-    if (size > max_request_bytes)
-        return nullptr;
-    return g_realloc(data, size);
-}
-
-// Reads the request body without blocking the main thread, then dispatches.
+// Reads the request body, then dispatches. The engine hands over a body it
+// already holds, which is read at once in large blocks; only a stream that
+// has to wait for its data is read later on the main loop. Reading stops as
+// soon as the body is larger than a request may be.
 void read_body_then_dispatch(BodyRead read) {
     auto stream = adopt_gobject(webkit_uri_scheme_request_get_http_body(read.request.get()));
     if (!stream) {
         dispatch_with_body(std::move(read), {});
         return;
     }
-    auto memory =
-        adopt_gobject(g_memory_output_stream_new(nullptr, 0, grow_within_request_limit, g_free));
-    auto flags = static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
-                                                       G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET);
-    g_output_stream_splice_async(memory.get(), stream.get(), flags, G_PRIORITY_DEFAULT, nullptr,
-                                 on_body_spliced, new BodyRead(std::move(read)));
+    read_whole_stream(
+        std::move(stream), max_request_bytes,
+        [read = std::move(read)](StreamContents contents) mutable {
+            if (auto* body = std::get_if<Bytes>(&contents))
+                dispatch_with_body(std::move(read), std::move(*body));
+            else if (auto* failure = std::get_if<std::string>(&contents))
+                finish(read.request.get(),
+                       plain_text_failure(500, "failed to read the request body: " + *failure));
+            else
+                finish(read.request.get(), plain_text_failure(500, request_too_large_failure()));
+        });
 }
 
 UriSchemeHandler transport_scheme_handler(Application& application,
@@ -189,21 +191,58 @@ Responder script_responder(Application& application, WebView& webview, const Req
     });
 }
 
-void handle_page_message(Application& application, RequestAuthorization& authorizer,
-                         WebView& webview, std::string text) {
-    auto parsed = parse_page_message(text);
+// The address of the page a web view shows, as requests carry it.
+std::string page_address(const char* uri) {
+    auto url = normalize_absolute_url(uri ? uri : "");
+    return url ? *url : std::string();
+}
+
+// Continues with a parsed posted message, on the main thread.
+void handle_parsed_message(Application& application, RequestAuthorization& authorizer,
+                           WebView& webview, const std::string& page_url,
+                           std::variant<PageMessage, std::string> parsed) {
     if (auto* failure = std::get_if<std::string>(&parsed)) {
         webview.evaluate_script(console_error_script(*failure));
         return;
     }
     auto& message = std::get<PageMessage>(parsed);
     bool blocked = message.custom_protocol_blocked;
-    const char* page_uri = webkit_web_view_get_uri(webview.view());
-    auto page_url = normalize_absolute_url(page_uri ? page_uri : "");
-    Request request =
-        request_from_message(std::move(message), page_url ? *page_url : std::string());
+    Request request = request_from_message(std::move(message), page_url);
     Responder responder = script_responder(application, webview, request, blocked);
     authorizer.authorize(webview.label(), std::move(request), std::move(responder));
+}
+
+// A posted message is read as the page that posted it: the web view's page
+// address is taken when it arrives. A long text is parsed on a worker thread
+// and goes on only if its web view is still there.
+void handle_page_message(Application& application, std::shared_ptr<RequestAuthorization> authorizer,
+                         WebView& webview, std::string text) {
+    const char* page_uri = webkit_web_view_get_uri(webview.view());
+    std::string page_url = page_address(page_uri);
+    if (text.size() <= json_parse_in_place_bytes) {
+        handle_parsed_message(application, *authorizer, webview, page_url,
+                              parse_page_message(text));
+        return;
+    }
+    struct Job {
+        std::string text;
+        std::variant<PageMessage, std::string> parsed;
+    };
+    auto job = std::make_shared<Job>(Job{std::move(text), std::string()});
+    off_main_thread(
+        [job] {
+            job->parsed = parse_guarded<PageMessage>([&] { return parse_page_message(job->text); });
+            job->text = std::string();
+        },
+        [job, &application, authorizer = std::move(authorizer), label = webview.label(),
+         sender = std::weak_ptr<WebView>(webview.shared_from_this()),
+         page_url = std::move(page_url)] {
+            auto current = sender.lock();
+            if (!current || application.webviews().find(label) != current)
+                return;
+            handle_parsed_message(application, *authorizer, *current, page_url,
+                                  std::move(job->parsed));
+        });
 }
 
 } // namespace
@@ -213,7 +252,7 @@ void install_request_transport(Application& application,
     application.add_uri_scheme(transport_scheme, transport_scheme_handler(application, authorizer));
     application.set_page_message_handler(
         [&application, authorizer](WebView& webview, std::string text) {
-            handle_page_message(application, *authorizer, webview, std::move(text));
+            handle_page_message(application, authorizer, webview, std::move(text));
         });
 }
 

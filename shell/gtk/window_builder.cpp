@@ -169,22 +169,19 @@ void load_first_page(WebKitWebView* view, const WebViewOptions& options,
 struct PreparedWebView {
     std::string label;
     std::optional<std::string> start_url;
-    // What the recovery pages show.
-    std::string title;
-    RgbaImage icon;
     WindowOrigin origin{"null"};
     std::vector<PageScript> scripts;
     WebViewOptions options;
     NavigationHandler navigation_handler;
+    // What the recovery pages show of the application.
+    std::string window_title;
+    RgbaImage icon;
 };
 
 Result<PreparedWebView> prepare_webview(Application& application, const std::string& window_label,
                                         WindowDefinition& definition) {
     PreparedWebView prepared;
     prepared.label = definition.label;
-    prepared.title = definition.window.title;
-    prepared.icon = definition.icon.value_or(
-        application.context().default_window_icon.value_or(RgbaImage{}));
     if (definition.address) {
         auto resolved = resolve_start_address(*definition.address);
         if (!resolved)
@@ -212,6 +209,11 @@ Result<PreparedWebView> prepare_webview(Application& application, const std::str
     }
     prepared.options = std::move(options);
     prepared.navigation_handler = std::move(definition.navigation_handler);
+    prepared.window_title = definition.window.title;
+    // A window without its own icon shows the application's default one.
+    prepared.icon = definition.icon
+                        ? *definition.icon
+                        : application.context().default_window_icon.value_or(RgbaImage{});
     return prepared;
 }
 
@@ -269,7 +271,7 @@ Result<std::shared_ptr<WebView>> create_webview(Application& application, Window
     if (placement)
         webview->placement() = *placement;
     webview->connect_signals(options.drag_drop_handling, options.focus);
-    attach_page_recovery(web_view, prepared.label, prepared.start_url, prepared.title,
+    attach_page_recovery(web_view, prepared.label, prepared.start_url, prepared.window_title,
                          prepared.icon);
     if (!webkit_user_content_manager_register_script_message_handler(manager.get(), "ipc"))
         return Error{

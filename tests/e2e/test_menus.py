@@ -144,7 +144,7 @@ def test_wrong_kinds_ids_and_positions_are_error_answers(menu_page):
     assert [item["id"] for item in page.ok("items", bar)] == ["view", "greet"]
 
 
-def test_window_menu_bar_and_accelerators(menu_page):
+def test_window_menu_bar_accelerators_and_closing(menu_page):
     page, log_path = menu_page
     session = page.session
     rids = build_menu(page)
@@ -169,6 +169,14 @@ def test_window_menu_bar_and_accelerators(menu_page):
     wait_until(lambda: activations(log_path).count(("greet", "main")) == 2, what="the new accelerator")
     xwindows.press_keys(session.env, window, "ctrl+shift+k")
     assert_holds(lambda: activations(log_path).count(("greet", "main")) == 2, 1.0, "the old accelerator is gone")
+
+    # The window holds the menu it shows: closing its resource leaves the bar.
+    for name in ("bar", "view", "wrap", "greet"):
+        assert page.ok("close", {"rid": rids[name]}, family="resources") is None
+    assert page.error("items", {"rid": rids["bar"], "kind": "Menu"}) == f"The resource id {rids['bar']} is invalid."
+    assert_holds(lambda: page.inner_height() == height_without_bar - bar_height, 0.5, "the bar stays")
+    xwindows.press_keys(session.env, window, "ctrl+shift+l")
+    wait_until(lambda: activations(log_path).count(("wrap", "main")) == 2, what="the closed item still works")
 
 
 def test_context_menu_at_a_position_activates_its_item(menu_page):

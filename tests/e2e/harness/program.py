@@ -134,11 +134,13 @@ class DriverSession:
 
     def _wait_for_start_page(self):
         # The start address cannot load on a machine without network: the
-        # engine then replaces the failed load with its own error page. A
+        # program then replaces the failed load with its offline page (and
+        # the engine, for other failures, with its own error page). A
         # navigation that a test starts before that happens can be swept away
         # by it, so every session first waits for the start page to settle.
         # The engine's blank placeholder document has an empty body; any
-        # real page (the error page included) has something in it.
+        # real page (the offline and error pages included) has something in
+        # it.
         wait_until(lambda: self.probe(
             "return document.readyState === 'complete' && document.body !== null"
             " && (document.body.children.length > 0 || document.body.innerText !== '')"),
