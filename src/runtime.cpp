@@ -2,6 +2,7 @@
 
 #include "access/families/builtin_families.h"
 #include "access/gtk/builtin_services.h"
+#include "access/gtk/desktop_menus.h"
 #include "access/gtk/request_authorizer.h"
 #include "access/gtk/shell_commands.h"
 #include "bridge/channels/channel_family.h"
@@ -72,6 +73,10 @@ Status build_application(Application& application, const ProgramDefinition& prog
     services.events = install_page_events(application);
     services.window_commands = window_commands(application);
     services.webview_commands = webview_commands(application);
+    // Activated menu items are told to whoever asks the shared values.
+    auto menu_activations = std::make_shared<MenuActivations>();
+    application.shared_values().put(menu_activations);
+    services.menu_shell = std::make_shared<DesktopMenus>(application, menu_activations);
     if (auto status = register_builtin_families(application.families(), services); !status)
         return status;
     if (program.register_extra_families)

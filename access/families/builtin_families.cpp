@@ -1,6 +1,7 @@
 #include "access/families/builtin_families.h"
 
 #include "access/families/event_family.h"
+#include "access/families/menu_family.h"
 #include "access/families/named_family.h"
 #include "access/families/path_family.h"
 #include "access/families/resources_family.h"
@@ -33,7 +34,13 @@ Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilySe
         },
         [&] { return Made(std::make_shared<ResourcesFamily>(resources)); },
         [&] { return Made(std::make_shared<ImageFamily>(resources, services.image_decoder)); },
-        [&] { return Made(std::make_shared<NamedFamily>("menu")); },
+        [&] {
+            // Without the window shell's side the menu family is only named.
+            if (!services.menu_shell)
+                return Made(std::make_shared<NamedFamily>(MenuFamily::family_name));
+            return Made(
+                std::make_shared<MenuFamily>(make_menu_resources(resources), services.menu_shell));
+        },
     };
     for (const auto& make : families) {
         auto family = make();

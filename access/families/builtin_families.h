@@ -13,6 +13,7 @@
 namespace veyra {
 
 class EventHub;
+class MenuShell;
 
 // What the built-in families work with: the application's facts and resource
 // table, and the window shell's side of the commands that need it.
@@ -30,6 +31,8 @@ struct BuiltinFamilyServices {
     // shell supplies them.
     ShellCommands window_commands;
     ShellCommands webview_commands;
+    // The window shell's side of the menus.
+    std::shared_ptr<MenuShell> menu_shell;
 };
 
 // Adds the built-in command families to the registry in their fixed order:

@@ -6,10 +6,12 @@
 // bridge can be exercised end to end. It also serves the scheme "bench", the
 // floor against which bench/run measures the bridge. When
 // QUENDAL_TEST_EVENT_LOG names a file, every file-drag report of its windows
-// is appended there as one JSON line, so tests can see what the shell took.
+// and every activated menu item is appended there as one JSON line, so tests
+// can see what the shell took.
 
 #include "access/core/access_policy.h"
 #include "access/core/builtin_catalogs.h"
+#include "access/families/menu_family.h"
 #include "bridge/gtk/channel_host.h"
 #include "config/app_config.h"
 #include "shell/core/process_start.h"
@@ -83,10 +85,21 @@ const char* drag_kind_name(veyra::DragDropEvent::Kind kind) {
     return "unknown";
 }
 
-// Appends one line per file-drag report. The file is opened for each line
-// and closed again, so a test reading it meanwhile finds every report made
-// so far without the program having to end first.
-void add_drag_event_log(veyra::Application& application) {
+// Appends one line to the event log. The file is opened for each line and
+// closed again, so a test reading it meanwhile finds every report made so
+// far without the program having to end first. Reports come from inside the
+// toolkit's signal handlers, where no exception may escape; a report that
+// cannot be written is lost.
+void append_log_line(const std::string& path, const nlohmann::json& line) {
+    try {
+        std::ofstream out(path, std::ios::app);
+        out << line.dump() << '\n';
+    } catch (...) {
+    }
+}
+
+// One line per file-drag report and per activated menu item.
+void add_event_log(veyra::Application& application) {
     const char* log_path = std::getenv("QUENDAL_TEST_EVENT_LOG");
     if (!log_path || !*log_path)
         return;
@@ -95,22 +108,21 @@ void add_drag_event_log(veyra::Application& application) {
             const auto* drag = std::get_if<veyra::window_events::DragDrop>(&event);
             if (!drag)
                 return;
-            // Observers run inside the toolkit's signal handlers, where no
-            // exception may escape; a report that cannot be written is lost.
-            try {
-                nlohmann::json line = {{"kind", drag_kind_name(drag->drag.kind)},
-                                       {"paths", drag->drag.paths},
-                                       {"x", drag->drag.x},
-                                       {"y", drag->drag.y}};
-                std::ofstream out(path, std::ios::app);
-                out << line.dump() << '\n';
-            } catch (...) {
-            }
+            append_log_line(path, {{"kind", drag_kind_name(drag->drag.kind)},
+                                   {"paths", drag->drag.paths},
+                                   {"x", drag->drag.x},
+                                   {"y", drag->drag.y}});
+        });
+    if (auto menus = application.shared_values().get<veyra::MenuActivations>())
+        menus->add_observer([path = std::string(log_path)](const veyra::MenuActivation& item) {
+            append_log_line(
+                path,
+                {{"kind", "menu"}, {"id", item.id}, {"rid", item.rid}, {"window", item.window}});
         });
 }
 
 veyra::Status register_test_family(veyra::Application& application) {
-    add_drag_event_log(application);
+    add_event_log(application);
     application.families().add(std::make_shared<quendal_test::TestFamily>(
         [&application](const std::string& label) -> std::shared_ptr<veyra::ChannelHost> {
             auto webview = application.webviews().find(label);

@@ -188,3 +188,12 @@ class StartupMessages:
 
     def close(self):
         self._connection.close()
+
+
+def press_keys(env, window, *keys):
+    """Types the keys (xdotool key names such as "ctrl+shift+k") through the
+    XTEST extension, as a real keyboard would; first gives the window the
+    keyboard focus, unless `window` is None (a grab has the keyboard)."""
+    focus = ["windowfocus", "--sync", str(window)] if window is not None else []
+    result = _xdotool(env, *focus, "key", "--delay", "50", *keys)
+    assert result.returncode == 0, f"xdotool failed: {result.stderr}"
