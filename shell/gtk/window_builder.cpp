@@ -210,7 +210,10 @@ Result<PreparedWebView> prepare_webview(Application& application, const std::str
     prepared.options = std::move(options);
     prepared.navigation_handler = std::move(definition.navigation_handler);
     prepared.window_title = definition.window.title;
-    prepared.icon = definition.icon.value_or(RgbaImage{});
+    // The offline page shows the window's icon, or the default one.
+    prepared.icon = definition.icon
+                        ? *definition.icon
+                        : application.context().default_window_icon.value_or(RgbaImage{});
     return prepared;
 }
 
