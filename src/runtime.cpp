@@ -1,6 +1,7 @@
 #include "src/runtime.h"
 
 #include "access/families/builtin_families.h"
+#include "access/gtk/builtin_services.h"
 #include "access/gtk/request_authorizer.h"
 #include "access/gtk/shell_commands.h"
 #include "bridge/channels/channel_family.h"
@@ -67,17 +68,17 @@ Status build_application(Application& application, const ProgramDefinition& prog
         [&application](Theme theme) { application.theme_changed(theme); }));
     // The event system first: the families and the shell's window events
     // reach the pages through it.
-    auto events = install_page_events(application);
-    if (auto status = register_builtin_families(
-            application.families(), {.events = events,
-                                     .window_commands = window_commands(application),
-                                     .webview_commands = webview_commands(application)});
-        !status)
+    auto services = builtin_family_services(application);
+    services.events = install_page_events(application);
+    services.window_commands = window_commands(application);
+    services.webview_commands = webview_commands(application);
+    if (auto status = register_builtin_families(application.families(), services); !status)
         return status;
     if (program.register_extra_families)
         if (auto status = program.register_extra_families(application); !status)
             return status;
     // Values the built-in commands read; then the channel family, always last.
+    application.shared_values().put(services.path_environment);
     auto queue = std::make_shared<ChannelDataQueue>();
     application.shared_values().put(queue);
     application.families().add(std::make_shared<ChannelFamily>(queue));

@@ -26,6 +26,26 @@ const nlohmann::json* CommandArguments::find(std::string_view name) const {
     return member == m_object->end() ? nullptr : &*member;
 }
 
+Result<Bytes> CommandArguments::bytes(std::string_view name, const nlohmann::json& member) const {
+    if (!member.is_array()) {
+        try {
+            (void)member.get<Bytes>(); // the library's message for the wrong type
+        } catch (const nlohmann::json::exception& error) {
+            return fail(name, error.what());
+        }
+        return fail(name, "expected an array of byte values");
+    }
+    Bytes bytes;
+    bytes.reserve(member.size());
+    for (const auto& element : member) {
+        auto value = integer_in_range(element, 0, 255);
+        if (!value)
+            return fail(name, value.error().message);
+        bytes.push_back(static_cast<std::uint8_t>(*value));
+    }
+    return bytes;
+}
+
 std::string CommandArguments::missing_member_message(std::string_view name) {
     // The library's own text for a member that is not there.
     try {
@@ -45,7 +65,7 @@ Result<long long> CommandArguments::integer_in_range(const nlohmann::json& membe
     };
     if (member.is_number_unsigned()) {
         auto value = member.get<unsigned long long>();
-        if (value > high)
+        if (value > high || (low > 0 && value < static_cast<unsigned long long>(low)))
             return out_of_range(member.dump());
         return static_cast<long long>(value);
     }

@@ -36,6 +36,17 @@ public:
         return convert<T>(name, *member);
     }
 
+    // An integer argument inside [low, high].
+    Result<long long> integer(std::string_view name, long long low, long long high) const {
+        const nlohmann::json* member = find(name);
+        if (!member)
+            return fail(name, missing_member_message(name));
+        auto number = integer_in_range(*member, low, static_cast<unsigned long long>(high));
+        if (!number)
+            return fail(name, number.error().message);
+        return number;
+    }
+
     // An argument that may be absent; absent and null both give nothing.
     template <typename T> Result<std::optional<T>> optional(std::string_view name) const {
         const nlohmann::json* member = find(name);
@@ -58,7 +69,9 @@ public:
 private:
     template <typename T>
     Result<T> convert(std::string_view name, const nlohmann::json& member) const {
-        if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        if constexpr (std::is_same_v<T, Bytes>) {
+            return bytes(name, member);
+        } else if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
             auto number = integer_in_range(member, std::numeric_limits<T>::min(),
                                            std::numeric_limits<T>::max());
             if (!number)
@@ -73,6 +86,8 @@ private:
         }
     }
 
+    // An array of byte values, each an integer from 0 to 255.
+    Result<Bytes> bytes(std::string_view name, const nlohmann::json& member) const;
     static std::string missing_member_message(std::string_view name);
     // The integer value of a JSON number without a fraction inside
     // [low, high]; the reason otherwise.

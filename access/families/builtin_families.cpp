@@ -1,44 +1,46 @@
 #include "access/families/builtin_families.h"
 
 #include "access/families/event_family.h"
+#include "access/families/named_family.h"
 #include "access/families/path_family.h"
+#include "access/families/resources_family.h"
 #include "access/families/webview_family.h"
 #include "access/families/window_family.h"
 
-#include <type_traits>
+#include <functional>
 
 namespace veyra {
-namespace {
-
-template <typename Family>
-Status add_family(FamilyRegistry& registry, const BuiltinFamilyServices& services) {
-    auto family = [&] {
-        if constexpr (std::is_same_v<Family, EventFamily>)
-            return Family::create(services.events);
-        else if constexpr (std::is_same_v<Family, WindowFamily>)
-            return Family::create(services.window_commands);
-        else if constexpr (std::is_same_v<Family, WebviewFamily>)
-            return Family::create(services.webview_commands);
-        else
-            return Family::create();
-    }();
-    if (!family)
-        return family.error();
-    registry.add(std::move(*family));
-    return {};
-}
-
-} // namespace
 
 Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilyServices& services) {
+    using Made = Result<std::shared_ptr<CommandFamily>>;
+    auto made = [](auto family) -> Made {
+        if (!family)
+            return family.error();
+        return std::shared_ptr<CommandFamily>(std::move(*family));
+    };
+    ResourceTable& resources = *services.resources;
     // The order is part of the bridge: page scripts run in it, and requests
     // search the families in it.
-    for (auto add : {add_family<PathFamily>, add_family<EventFamily>, add_family<WindowFamily>,
-                     add_family<WebviewFamily>})
-        if (auto status = add(registry, services); !status)
-            return status;
-    // The families "app", "resources", "image" and "menu" follow here, in
-    // this order, as they are built.
+    const std::function<Made()> families[] = {
+        [&] {
+            return made(PathFamily::create(services.path_environment, services.directory_names));
+        },
+        [&] { return made(EventFamily::create(services.events)); },
+        [&] { return made(WindowFamily::create(services.window_commands)); },
+        [&] { return made(WebviewFamily::create(services.webview_commands)); },
+        [&] {
+            return Made(std::make_shared<AppFamily>(services.app, resources, services.app_control));
+        },
+        [&] { return Made(std::make_shared<ResourcesFamily>(resources)); },
+        [&] { return Made(std::make_shared<ImageFamily>(resources, services.image_decoder)); },
+        [&] { return Made(std::make_shared<NamedFamily>("menu")); },
+    };
+    for (const auto& make : families) {
+        auto family = make();
+        if (!family)
+            return family.error();
+        registry.add(std::move(*family));
+    }
     return {};
 }
 

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "access/families/app_family.h"
+#include "access/families/base_directories.h"
+#include "access/families/image_family.h"
 #include "access/families/shell_family.h"
 #include "shell/core/command_family.h"
+#include "shell/core/registry.h"
 #include "shell/core/result.h"
 
 #include <memory>
@@ -10,20 +14,27 @@ namespace veyra {
 
 class EventHub;
 
-// What the built-in families work with, made by the runtime.
+// What the built-in families work with: the application's facts and resource
+// table, and the window shell's side of the commands that need it.
 struct BuiltinFamilyServices {
     // The application's events; without them the event family has a system
     // of its own that reaches no web view.
     std::shared_ptr<EventHub> events;
+    AppFacts app;
+    DirectoryNames directory_names;
+    std::shared_ptr<PathEnvironment> path_environment;
+    ResourceTable* resources = nullptr; // the application's; outlives the families
+    std::shared_ptr<AppControl> app_control;
+    std::shared_ptr<ImageDecoder> image_decoder;
     // The commands of the families that act on toolkit objects; the window
     // shell supplies them.
     ShellCommands window_commands;
     ShellCommands webview_commands;
 };
 
-// Adds the built-in command families to the registry in their fixed order.
+// Adds the built-in command families to the registry in their fixed order:
+// "path", "event", "window", "webview", "app", "resources", "image", "menu".
 // Fails, adding nothing more, when a family cannot be made.
-Status register_builtin_families(FamilyRegistry& registry,
-                                 const BuiltinFamilyServices& services = {});
+Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilyServices& services);
 
 } // namespace veyra

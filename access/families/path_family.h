@@ -1,22 +1,42 @@
 #pragma once
 
+#include "access/families/base_directories.h"
+#include "access/families/command_table.h"
 #include "access/families/scripted_family.h"
-#include "bridge/core/page_scripts.h"
+
+#include <memory>
 
 namespace veyra {
 
-// The "path" family. Its page script gives page code the separators of paths
-// and of search-path lists.
+// The "path" family: the base directories of the application and path texts
+// worked on with POSIX rules. Its page script gives page code the separators
+// of paths and of search-path lists.
 class PathFamily final : public ScriptedFamily {
 public:
     static constexpr std::string_view family_name = "path";
 
-    static Result<std::shared_ptr<PathFamily>> create() {
-        return make_scripted_family<PathFamily>(render_path_family_script());
-    }
+    static Result<std::shared_ptr<PathFamily>>
+    create(std::shared_ptr<const PathEnvironment> environment, DirectoryNames names);
 
-    explicit PathFamily(std::string page_script)
-        : ScriptedFamily(family_name, std::move(page_script)) {}
+    PathFamily(std::string page_script, std::shared_ptr<const PathEnvironment> environment,
+               DirectoryNames names);
+
+    Handled handle(Invocation& invocation) override;
+
+    Result<nlohmann::json> resolve_directory(const CommandArguments& arguments);
+    Result<nlohmann::json> resolve(const CommandArguments& arguments);
+    Result<nlohmann::json> normalize(const CommandArguments& arguments);
+    Result<nlohmann::json> join(const CommandArguments& arguments);
+    Result<nlohmann::json> dirname(const CommandArguments& arguments);
+    Result<nlohmann::json> extname(const CommandArguments& arguments);
+    Result<nlohmann::json> basename(const CommandArguments& arguments);
+    Result<nlohmann::json> is_absolute(const CommandArguments& arguments);
+
+    static const CommandTable<PathFamily>& commands();
+
+private:
+    std::shared_ptr<const PathEnvironment> m_environment;
+    DirectoryNames m_names;
 };
 
 } // namespace veyra

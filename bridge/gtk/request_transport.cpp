@@ -8,6 +8,7 @@
 #include "shell/core/start_address.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/stream_reading.h"
 #include "shell/gtk/uri_schemes.h"
 #include "shell/gtk/web_view.h"
 
@@ -135,47 +136,27 @@ void dispatch_with_body(BodyRead read, Bytes body) {
         [job] { hand_on(std::move(job->read), std::move(job->parsed)); });
 }
 
-void on_body_spliced(GObject* source, GAsyncResult* result, gpointer data) noexcept {
-    std::unique_ptr<BodyRead> read(static_cast<BodyRead*>(data));
-    GErrorSlot error;
-    g_output_stream_splice_finish(G_OUTPUT_STREAM(source), result, error.out());
-    if (error) {
-        finish(read->request.get(),
-               plain_text_failure(500, error.matches(G_IO_ERROR, G_IO_ERROR_NO_SPACE)
-                                           ? request_too_large_failure()
-                                           : std::string("failed to read the request body: ") +
-                                                 error.message()));
-        return;
-    }
-    auto* memory = G_MEMORY_OUTPUT_STREAM(source);
-    const auto* data_start =
-        static_cast<const std::uint8_t*>(g_memory_output_stream_get_data(memory));
-    Bytes body(data_start, data_start + g_memory_output_stream_get_data_size(memory));
-    dispatch_with_body(std::move(*read), std::move(body));
-}
-
-// Grows the buffer of a body being read, up to the request limit: beyond it
-// the stream's write fails with G_IO_ERROR_NO_SPACE and reading stops. (The
-// stream grows in powers of two, and the limit is one.)
-gpointer grow_within_request_limit(gpointer data, gsize size) {
-    if (size > max_request_bytes)
-        return nullptr;
-    return g_realloc(data, size);
-}
-
-// Reads the request body without blocking the main thread, then dispatches.
+// Reads the request body, then dispatches. The engine hands over a body it
+// already holds, which is read at once in large blocks; only a stream that
+// has to wait for its data is read later on the main loop. Reading stops as
+// soon as the body is larger than a request may be.
 void read_body_then_dispatch(BodyRead read) {
     auto stream = adopt_gobject(webkit_uri_scheme_request_get_http_body(read.request.get()));
     if (!stream) {
         dispatch_with_body(std::move(read), {});
         return;
     }
-    auto memory =
-        adopt_gobject(g_memory_output_stream_new(nullptr, 0, grow_within_request_limit, g_free));
-    auto flags = static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
-                                                       G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET);
-    g_output_stream_splice_async(memory.get(), stream.get(), flags, G_PRIORITY_DEFAULT, nullptr,
-                                 on_body_spliced, new BodyRead(std::move(read)));
+    read_whole_stream(
+        std::move(stream), max_request_bytes,
+        [read = std::move(read)](StreamContents contents) mutable {
+            if (auto* body = std::get_if<Bytes>(&contents))
+                dispatch_with_body(std::move(read), std::move(*body));
+            else if (auto* failure = std::get_if<std::string>(&contents))
+                finish(read.request.get(),
+                       plain_text_failure(500, "failed to read the request body: " + *failure));
+            else
+                finish(read.request.get(), plain_text_failure(500, request_too_large_failure()));
+        });
 }
 
 UriSchemeHandler transport_scheme_handler(Application& application,

@@ -19,16 +19,22 @@ EnvironmentLookup process_environment() {
     };
 }
 
-std::optional<std::filesystem::path> home_directory(const EnvironmentLookup& environment) {
-    if (auto home = environment("HOME"); home && !home->empty())
-        return std::filesystem::path(*home);
+std::optional<std::string> password_database_home() {
     long size_hint = sysconf(_SC_GETPW_R_SIZE_MAX);
     std::vector<char> buffer(size_hint > 0 ? static_cast<std::size_t>(size_hint) : 16384);
     passwd entry{};
     passwd* result = nullptr;
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &result) == 0 && result &&
         result->pw_dir && result->pw_dir[0] != '\0')
-        return std::filesystem::path(result->pw_dir);
+        return std::string(result->pw_dir);
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> home_directory(const EnvironmentLookup& environment) {
+    if (auto home = environment("HOME"); home && !home->empty())
+        return std::filesystem::path(*home);
+    if (auto home = password_database_home())
+        return std::filesystem::path(*home);
     return std::nullopt;
 }
 

@@ -14,6 +14,9 @@ using EnvironmentLookup = std::function<std::optional<std::string>(std::string_v
 // The lookup of the running process.
 EnvironmentLookup process_environment();
 
+// The home directory of the current user's entry in the password database.
+std::optional<std::string> password_database_home();
+
 // The user's home directory: HOME when set and non-empty, else the password
 // database entry of the current user.
 std::optional<std::filesystem::path> home_directory(const EnvironmentLookup& environment);

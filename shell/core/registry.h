@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/core/result.h"
+
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -66,26 +68,62 @@ private:
     std::map<std::string, std::shared_ptr<T>> m_entries;
 };
 
-// Objects that command handlers create and hand back to the page by number.
+// An object that a command created and handed to the page by number (an
+// image, a menu, a menu item).
+class Resource {
+public:
+    virtual ~Resource() = default;
+};
+
+// The text with which a command refuses a resource id the table does not hold.
+inline std::string invalid_resource_text(std::uint32_t id) {
+    return "The resource id " + std::to_string(id) + " is invalid.";
+}
+
+// Resources by id, behind the table's own lock. Ids are numbers handed out in
+// increasing order and never reused while the table lives.
 class ResourceTable {
 public:
-    std::uint32_t add(std::shared_ptr<void> resource) {
+    std::uint32_t add(std::shared_ptr<Resource> resource) {
         std::lock_guard guard(m_lock);
+        // Skips ids still in use once the counter has come round.
+        while (m_resources.count(m_next_id) != 0 || m_next_id == 0)
+            ++m_next_id;
         auto id = m_next_id++;
         m_resources.emplace(id, std::move(resource));
         return id;
     }
-    std::shared_ptr<void> get(std::uint32_t id) const {
-        std::lock_guard guard(m_lock);
-        auto entry = m_resources.find(id);
-        return entry == m_resources.end() ? nullptr : entry->second;
+    // The resource with the id when it is of the kind asked for; an id that
+    // names nothing or another kind of object is invalid.
+    template <typename T> Result<std::shared_ptr<T>> get(std::uint32_t id) const {
+        std::shared_ptr<Resource> entry;
+        {
+            std::lock_guard guard(m_lock);
+            auto found = m_resources.find(id);
+            if (found != m_resources.end())
+                entry = found->second;
+        }
+        if (auto typed = std::dynamic_pointer_cast<T>(entry))
+            return typed;
+        return Error{invalid_resource_text(id)};
     }
-    bool remove(std::uint32_t id) {
-        std::lock_guard guard(m_lock);
-        return m_resources.erase(id) != 0;
+    // Removes the entry; the object goes once nobody else holds it.
+    Status close(std::uint32_t id) {
+        std::shared_ptr<Resource> released;
+        {
+            std::lock_guard guard(m_lock);
+            auto found = m_resources.find(id);
+            if (found == m_resources.end())
+                return Error{invalid_resource_text(id)};
+            released = std::move(found->second);
+            m_resources.erase(found);
+        }
+        return {};
     }
+    // Empties the table. The objects are released outside the lock, so that
+    // their destructors may use the table.
     void clear() {
-        std::map<std::uint32_t, std::shared_ptr<void>> released;
+        std::map<std::uint32_t, std::shared_ptr<Resource>> released;
         {
             std::lock_guard guard(m_lock);
             released.swap(m_resources);
@@ -99,7 +137,7 @@ public:
 private:
     mutable std::mutex m_lock;
     std::uint32_t m_next_id = 1;
-    std::map<std::uint32_t, std::shared_ptr<void>> m_resources;
+    std::map<std::uint32_t, std::shared_ptr<Resource>> m_resources;
 };
 
 // Values shared by type (one of each), read by command handlers.

@@ -210,7 +210,7 @@ Result<PreparedWebView> prepare_webview(Application& application, const std::str
     prepared.options = std::move(options);
     prepared.navigation_handler = std::move(definition.navigation_handler);
     prepared.window_title = definition.window.title;
-    // The offline page shows the window's icon, or the default one.
+    // A window without its own icon shows the application's default one.
     prepared.icon = definition.icon
                         ? *definition.icon
                         : application.context().default_window_icon.value_or(RgbaImage{});

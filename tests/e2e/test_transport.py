@@ -577,6 +577,10 @@ def test_answers_of_every_kind_reach_the_page_on_the_scheme(host):
         ["plugin:test|echo", "[1, 2, 3]", None, {"ok": byte_values([1, 2, 3])}],
         ["plugin:test|echo", "new Uint8Array([0, 255, 7, 128])", None, {"ok": byte_values([0, 255, 7, 128])}],
         ["plugin:test|echo", "new Uint16Array([258]).buffer", None, {"ok": byte_values([2, 1])}],
+        # Bodies of many read blocks arrive whole, raw and as JSON.
+        ["plugin:test|echo", "new Uint8Array(200001).map((_, i) => i)", None, {"ok": counting_bytes(200001)}],
+        ["plugin:test|size", "new Uint8Array((1 << 22) + 5)", None, {"ok": json_value((1 << 22) + 5)}],
+        ["plugin:test|echo", "({s: 'y'.repeat(70000)})", None, {"ok": json_value({"s": "y" * 70000})}],
         ["plugin:test|echo_async", "({from: 'another thread'})", None, {"ok": json_value({"from": "another thread"})}],
         ["plugin:test|echo_async", "new Uint8Array(300).map((_, i) => i)", None, {"ok": counting_bytes(300)}],
         ["plugin:test|json", "({size: 8})", None, {"ok": json_of_size(8)}],

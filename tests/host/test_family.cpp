@@ -44,7 +44,7 @@ std::string json_object_of_size(std::size_t size) {
 
 std::vector<std::string> test_command_texts() {
     std::vector<std::string> texts;
-    for (const char* command : {"echo", "echo_async", "json", "raw", "stream", "fail"})
+    for (const char* command : {"echo", "echo_async", "json", "raw", "stream", "fail", "size"})
         texts.push_back(std::string("plugin:test|") + command);
     return texts;
 }
@@ -93,6 +93,11 @@ Handled TestFamily::handle(Invocation& invocation) {
                 }
         } // the end notice goes out here
         invocation.responder.respond(Outcome::ok_json(nullptr));
+    } else if (command == "size") {
+        const auto& body = invocation.request.body;
+        auto* bytes = std::get_if<Bytes>(&body);
+        invocation.responder.respond(
+            Outcome::ok_json(bytes ? bytes->size() : std::get<nlohmann::json>(body).dump().size()));
     } else if (command == "fail") {
         invocation.responder.respond(
             Outcome::failure(std::get_if<nlohmann::json>(&invocation.request.body)

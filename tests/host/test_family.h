@@ -18,6 +18,7 @@ namespace quendal_test {
 //   stream      {"channel": "__CHANNEL__:id", "sizes": [n...], "raw": bool}:
 //               one channel message a size, then the end notice
 //   fail        a failure whose value is the payload
+//   size        the payload's length in bytes (raw bytes, or the JSON text)
 class TestFamily : public veyra::CommandFamily {
 public:
     using ChannelHostFactory =

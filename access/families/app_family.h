@@ -1,0 +1,77 @@
+#pragma once
+
+#include "access/families/command_table.h"
+#include "shell/core/context.h"
+#include "shell/core/lifecycle.h"
+#include "shell/core/registry.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace veyra {
+
+// The version of the window shell itself, which `veyra_version` reports.
+inline constexpr std::string_view shell_version = "0.1.0";
+
+// What the "app" family asks of the window shell. Calls may come from any
+// thread; the shell carries toolkit work to the main thread.
+class AppControl {
+public:
+    virtual ~AppControl() = default;
+    virtual void show_windows() = 0;
+    virtual void hide_windows() = 0;
+    // A theme for the whole application; nothing to follow the desktop.
+    virtual void set_theme(std::optional<Theme> theme) = 0;
+    // Ends the run with the code through the exit request of the main loop.
+    virtual void request_exit(std::int32_t code) = 0;
+};
+
+// What the "app" family reports about the application.
+struct AppFacts {
+    std::string name;
+    std::string version;
+    std::string identifier;
+    // The kind of package the program was installed from ("deb", ...);
+    // nothing when it was not packaged.
+    std::optional<std::string> bundle_type;
+    std::optional<RgbaImage> default_window_icon;
+};
+
+// The "app" family: the application's identity and its application-wide
+// operations.
+class AppFamily final : public CommandFamily {
+public:
+    static constexpr std::string_view family_name = "app";
+
+    AppFamily(AppFacts facts, ResourceTable& resources, std::shared_ptr<AppControl> control)
+        : m_facts(std::move(facts)), m_resources(resources), m_control(std::move(control)) {}
+
+    std::string_view name() const override { return family_name; }
+    Handled handle(Invocation& invocation) override;
+
+    Result<nlohmann::json> version(const CommandArguments&);
+    Result<nlohmann::json> package_name(const CommandArguments&);
+    Result<nlohmann::json> identifier(const CommandArguments&);
+    Result<nlohmann::json> veyra_version(const CommandArguments&);
+    Result<nlohmann::json> bundle_type(const CommandArguments&);
+    Result<nlohmann::json> supports_multiple_windows(const CommandArguments&);
+    Result<nlohmann::json> app_show(const CommandArguments&);
+    Result<nlohmann::json> app_hide(const CommandArguments&);
+    Result<nlohmann::json> default_window_icon(const CommandArguments&);
+    Result<nlohmann::json> fetch_data_store_identifiers(const CommandArguments&);
+    Result<nlohmann::json> remove_data_store(const CommandArguments& arguments);
+    Result<nlohmann::json> set_app_theme(const CommandArguments& arguments);
+    Result<nlohmann::json> set_dock_visibility(const CommandArguments& arguments);
+    void exit(CommandCall& call);
+
+    static const CommandTable<AppFamily>& commands();
+
+private:
+    AppFacts m_facts;
+    ResourceTable& m_resources;
+    std::shared_ptr<AppControl> m_control;
+};
+
+} // namespace veyra

@@ -1,0 +1,127 @@
+#include "access/gtk/builtin_services.h"
+
+#include "shell/gtk/application.h"
+#include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/main_loop.h"
+#include "shell/gtk/window.h"
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+namespace veyra {
+namespace {
+
+// Application-wide operations on the toolkit, posted to the main loop. They
+// never run inside the command: the family registry's lock is held there, and
+// the window events these operations cause are told to every family.
+class ToolkitAppControl final : public AppControl {
+public:
+    explicit ToolkitAppControl(Application& application) : m_application(application) {}
+
+    void show_windows() override {
+        for_each_window([](GtkWidget* window) { gtk_widget_show(window); });
+    }
+    void hide_windows() override {
+        for_each_window([](GtkWidget* window) { gtk_widget_hide(window); });
+    }
+    void set_theme(std::optional<Theme> theme) override {
+        m_application.main_loop().post([this, theme] {
+            Theme applied =
+                theme ? *theme : m_application.read_desktop_theme().value_or(Theme::light);
+            m_application.theme_changed(applied);
+        });
+    }
+    void request_exit(std::int32_t code) override { veyra::request_exit(code); }
+
+private:
+    template <typename Action> void for_each_window(Action action) {
+        m_application.main_loop().post([this, action] {
+            for (auto& window : m_application.windows().snapshot())
+                if (GtkWindow* toplevel = window->gtk_window())
+                    action(GTK_WIDGET(toplevel));
+        });
+    }
+
+    Application& m_application;
+};
+
+// The pixels of a decoded image as 8-bit RGBA rows without padding.
+Result<std::shared_ptr<Image>> image_from_pixbuf(GdkPixbuf* decoded) {
+    if (gdk_pixbuf_get_colorspace(decoded) != GDK_COLORSPACE_RGB ||
+        gdk_pixbuf_get_bits_per_sample(decoded) != 8)
+        return Error{"the image has a pixel format that cannot be read"};
+    auto with_alpha = adopt_gobject(gdk_pixbuf_add_alpha(decoded, FALSE, 0, 0, 0));
+    if (!with_alpha || gdk_pixbuf_get_n_channels(with_alpha.get()) != 4)
+        return Error{"the image has a pixel format that cannot be read"};
+    GdkPixbuf* pixbuf = with_alpha.get();
+    auto width = static_cast<std::uint32_t>(gdk_pixbuf_get_width(pixbuf));
+    auto height = static_cast<std::uint32_t>(gdk_pixbuf_get_height(pixbuf));
+    auto row_bytes = static_cast<std::size_t>(width) * 4;
+    auto stride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(pixbuf));
+    const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    Bytes rgba;
+    rgba.reserve(row_bytes * height);
+    for (std::uint32_t row = 0; row < height; ++row)
+        rgba.insert(rgba.end(), pixels + row * stride, pixels + row * stride + row_bytes);
+    return make_image(std::move(rgba), width, height);
+}
+
+// Decodes with gdk-pixbuf and whatever formats its loaders read.
+class PixbufImageDecoder final : public ImageDecoder {
+public:
+    Result<std::shared_ptr<Image>> decode(const Bytes& encoded) override {
+        auto loader = adopt_gobject(gdk_pixbuf_loader_new());
+        GErrorSlot error;
+        bool written =
+            gdk_pixbuf_loader_write(loader.get(), encoded.data(), encoded.size(), error.out());
+        // The loader must be closed even after a failed write.
+        GErrorSlot close_error;
+        bool closed = gdk_pixbuf_loader_close(loader.get(), close_error.out());
+        if (!written)
+            return Error{std::string("the bytes are not an image that can be read: ") +
+                         error.message()};
+        if (!closed)
+            return Error{std::string("the bytes are not an image that can be read: ") +
+                         close_error.message()};
+        GdkPixbuf* decoded = gdk_pixbuf_loader_get_pixbuf(loader.get());
+        if (!decoded)
+            return Error{"the bytes are not an image that can be read"};
+        return image_from_pixbuf(decoded);
+    }
+
+    Result<std::shared_ptr<Image>> load(const std::string& path) override {
+        GErrorSlot error;
+        auto decoded = adopt_gobject(gdk_pixbuf_new_from_file(path.c_str(), error.out()));
+        if (!decoded)
+            return Error{std::string("the image file cannot be read: ") + error.message()};
+        return image_from_pixbuf(decoded.get());
+    }
+};
+
+std::optional<std::string> compiled_bundle_type() {
+#ifdef QUENDAL_BUNDLE_TYPE
+    std::string_view type = QUENDAL_BUNDLE_TYPE;
+    if (!type.empty())
+        return std::string(type);
+#endif
+    return std::nullopt;
+}
+
+} // namespace
+
+BuiltinFamilyServices builtin_family_services(Application& application) {
+    const Context& context = application.context();
+    BuiltinFamilyServices services;
+    services.app.name = context.identity.package_name;
+    services.app.version = to_string(context.identity.version);
+    services.app.identifier = context.settings.identifier;
+    services.app.bundle_type = compiled_bundle_type();
+    services.app.default_window_icon = context.default_window_icon;
+    services.directory_names = {context.settings.identifier, context.identity.package_name};
+    services.path_environment = std::make_shared<PathEnvironment>(capture_path_environment());
+    services.resources = &application.resources();
+    services.app_control = std::make_shared<ToolkitAppControl>(application);
+    services.image_decoder = std::make_shared<PixbufImageDecoder>();
+    return services;
+}
+
+} // namespace veyra
