@@ -1,5 +1,6 @@
 #include "access/gtk/builtin_services.h"
 
+#include "access/gtk/pixbuf_decoding.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/main_loop.h"
@@ -69,23 +70,13 @@ Result<std::shared_ptr<Image>> image_from_pixbuf(GdkPixbuf* decoded) {
 class PixbufImageDecoder final : public ImageDecoder {
 public:
     Result<std::shared_ptr<Image>> decode(const Bytes& encoded) override {
-        auto loader = adopt_gobject(gdk_pixbuf_loader_new());
-        GErrorSlot error;
-        bool written =
-            gdk_pixbuf_loader_write(loader.get(), encoded.data(), encoded.size(), error.out());
-        // The loader must be closed even after a failed write.
-        GErrorSlot close_error;
-        bool closed = gdk_pixbuf_loader_close(loader.get(), close_error.out());
-        if (!written)
-            return Error{std::string("the bytes are not an image that can be read: ") +
-                         error.message()};
-        if (!closed)
-            return Error{std::string("the bytes are not an image that can be read: ") +
-                         close_error.message()};
-        GdkPixbuf* decoded = gdk_pixbuf_loader_get_pixbuf(loader.get());
-        if (!decoded)
-            return Error{"the bytes are not an image that can be read"};
-        return image_from_pixbuf(decoded);
+        auto decoded = decode_pixbuf(encoded.data(), encoded.size());
+        if (!decoded) {
+            const std::string& reason = decoded.error().message;
+            return Error{"the bytes are not an image that can be read" +
+                         (reason.empty() ? std::string() : ": " + reason)};
+        }
+        return image_from_pixbuf(decoded->get());
     }
 
     Result<std::shared_ptr<Image>> load(const std::string& path) override {

@@ -1,5 +1,6 @@
 #include "access/gtk/desktop_menus.h"
 
+#include "access/gtk/pixbuf_decoding.h"
 #include "shell/core/version.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/web_view.h"
@@ -408,20 +409,13 @@ void DesktopMenus::close_popup(GtkWidget* widget) {
 }
 
 Result<MenuIcon> DesktopMenus::decode_icon(const Bytes& encoded) {
-    auto loader = adopt_gobject(gdk_pixbuf_loader_new());
-    GErrorSlot write_error, close_error;
-    bool written =
-        gdk_pixbuf_loader_write(loader.get(), encoded.data(), encoded.size(), write_error.out());
-    // The loader is closed in any case; after a failed write its own error
-    // is of no interest.
-    bool closed = gdk_pixbuf_loader_close(loader.get(), written ? close_error.out() : nullptr);
-    if (!written || !closed)
+    auto decoded = decode_pixbuf(encoded.data(), encoded.size());
+    if (!decoded) {
+        const std::string& reason = decoded.error().message;
         return Error{"the icon is not an image that can be read: " +
-                     std::string(write_error ? write_error.message() : close_error.message())};
-    GdkPixbuf* decoded = gdk_pixbuf_loader_get_pixbuf(loader.get());
-    if (!decoded)
-        return Error{"the icon is not an image that can be read: no image"};
-    auto rgba = adopt_gobject(gdk_pixbuf_add_alpha(decoded, FALSE, 0, 0, 0));
+                     (reason.empty() ? std::string("no image") : reason)};
+    }
+    auto rgba = adopt_gobject(gdk_pixbuf_add_alpha(decoded->get(), FALSE, 0, 0, 0));
     MenuIcon icon;
     icon.width = std::uint32_t(gdk_pixbuf_get_width(rgba.get()));
     icon.height = std::uint32_t(gdk_pixbuf_get_height(rgba.get()));

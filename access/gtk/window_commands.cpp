@@ -3,6 +3,7 @@
 #include "access/core/window_values.h"
 #include "access/families/image_family.h"
 #include "access/gtk/launcher_entry.h"
+#include "access/gtk/pixbuf_decoding.h"
 #include "access/gtk/shell_command.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/window.h"
@@ -250,20 +251,13 @@ Result<GObjectPtr<GdkPixbuf>> read_icon(Application& application, const CommandA
     auto bytes = bytes_of(*value);
     if (!bytes || bytes->empty())
         return arguments.fail(name, "expected the bytes of an image or {rgba, width, height}");
-    auto loader = adopt_gobject(gdk_pixbuf_loader_new());
-    GErrorSlot write_error, close_error;
-    bool written =
-        gdk_pixbuf_loader_write(loader.get(), bytes->data(), bytes->size(), write_error.out());
-    // The loader is closed whether or not the bytes were taken.
-    bool closed = gdk_pixbuf_loader_close(loader.get(), written ? close_error.out() : nullptr);
-    if (!written || !closed)
-        return arguments.fail(name,
-                              std::string("the image cannot be read: ") +
-                                  (write_error ? write_error.message() : close_error.message()));
-    GdkPixbuf* pixbuf = gdk_pixbuf_loader_get_pixbuf(loader.get());
-    if (!pixbuf)
-        return arguments.fail(name, "the image cannot be read");
-    return retain_gobject(pixbuf);
+    auto decoded = decode_pixbuf(bytes->data(), bytes->size());
+    if (!decoded) {
+        const std::string& reason = decoded.error().message;
+        return arguments.fail(name, "the image cannot be read" +
+                                        (reason.empty() ? std::string() : ": " + reason));
+    }
+    return std::move(*decoded);
 }
 
 Result<json> set_size_bounds(Window& window, const std::optional<SizeValue>& size,
