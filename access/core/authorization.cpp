@@ -2,9 +2,9 @@
 
 #include "access/core/glob.h"
 #include "bridge/transport/page_channel.h"
-#include "shell/core/start_address.h"
-
 #include "shell/core/glib_ptr.h"
+#include "shell/core/recent_results.h"
+#include "shell/core/start_address.h"
 
 namespace veyra {
 namespace {
@@ -21,7 +21,7 @@ struct UrlParts {
     bool hierarchical = false; // the scheme is followed by "/"
 };
 
-std::optional<UrlParts> url_parts(std::string_view url) {
+std::optional<UrlParts> parse_url_parts(std::string_view url) {
     std::string text(url);
     GUriPtr owned(g_uri_parse(
         text.c_str(), static_cast<GUriFlags>(G_URI_FLAGS_ENCODED | G_URI_FLAGS_SCHEME_NORMALIZE),
@@ -43,6 +43,13 @@ std::optional<UrlParts> url_parts(std::string_view url) {
     parts.hierarchical = after_scheme != std::string::npos && after_scheme + 1 < text.size() &&
                          text[after_scheme + 1] == '/';
     return parts;
+}
+
+// The parts of a URL; a request's page and the frontend's address come back
+// with every request.
+const std::optional<UrlParts>& url_parts(std::string_view url) {
+    thread_local RecentResults<std::optional<UrlParts>> recent;
+    return recent.get(url, [url] { return parse_url_parts(url); });
 }
 
 bool any_glob_matches(const std::vector<std::string>& patterns, std::string_view label) {
@@ -92,9 +99,9 @@ classify_origin(std::string_view page_url, const FrontendLocation& frontend,
         return remote;
     if (url->scheme == local_scheme && url->host == "localhost" && !url->host_is_ip)
         return {RequestOrigin::Kind::local, {}};
-    std::string base_text =
-        frontend.kind == FrontendLocation::Kind::url ? frontend.value : std::string(local_origin);
-    if (auto base = url_parts(base_text); base && base->hierarchical &&
+    std::string_view base_text =
+        frontend.kind == FrontendLocation::Kind::url ? std::string_view(frontend.value) : local_origin;
+    if (const auto& base = url_parts(base_text); base && base->hierarchical &&
                                           base->scheme == url->scheme && base->host == url->host &&
                                           base->port == url->port)
         return {RequestOrigin::Kind::local, {}};

@@ -1,6 +1,7 @@
 #include "access/core/url_pattern.h"
 
 #include "shell/core/glib_ptr.h"
+#include "shell/core/recent_results.h"
 
 namespace veyra {
 namespace {
@@ -156,7 +157,7 @@ struct UriParts {
     std::array<std::string, UrlPattern::part_count> parts;
 };
 
-std::optional<UriParts> split_url(std::string_view url) {
+std::optional<UriParts> parse_url(std::string_view url) {
     std::string text(url);
     GUriPtr owned(
         g_uri_parse(text.c_str(),
@@ -187,6 +188,13 @@ std::optional<UriParts> split_url(std::string_view url) {
     parts.parts[UrlPattern::search] = text_of(g_uri_get_query(uri));
     parts.parts[UrlPattern::hash] = text_of(g_uri_get_fragment(uri));
     return parts;
+}
+
+// The parts of a URL; every grant of a command is matched against the same
+// page address.
+const std::optional<UriParts>& split_url(std::string_view url) {
+    thread_local RecentResults<std::optional<UriParts>> recent;
+    return recent.get(url, [url] { return parse_url(url); });
 }
 
 } // namespace
@@ -237,7 +245,7 @@ std::optional<UrlPattern> UrlPattern::compile(std::string_view source) {
 }
 
 bool UrlPattern::matches(std::string_view url) const {
-    auto parts = split_url(url);
+    const auto& parts = split_url(url);
     if (!parts)
         return false;
     for (int part = 0; part < part_count; ++part)

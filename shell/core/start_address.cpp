@@ -1,10 +1,12 @@
 #include "shell/core/start_address.h"
 
 #include "shell/core/glib_ptr.h"
+#include "shell/core/recent_results.h"
 
 namespace veyra {
+namespace {
 
-Result<std::string> normalize_absolute_url(std::string_view text) {
+Result<std::string> parse_and_write_url(std::string_view text) {
     if (text.find('\0') != std::string_view::npos)
         return Error{"invalid URL: contains a NUL character"};
     std::string input(text);
@@ -28,6 +30,14 @@ Result<std::string> normalize_absolute_url(std::string_view text) {
     if (!written)
         return Error{"invalid URL"};
     return std::string(written.get());
+}
+
+} // namespace
+
+Result<std::string> normalize_absolute_url(std::string_view text) {
+    // Every request carries its page's origin: the same few texts again and again.
+    thread_local RecentResults<Result<std::string>> recent;
+    return recent.get(text, [text] { return parse_and_write_url(text); });
 }
 
 Result<std::string> resolve_start_address(const StartAddress& address) {
