@@ -11,6 +11,7 @@
 #include "bridge/gtk/channel_host.h"
 #include "bridge/gtk/page_events.h"
 #include "bridge/gtk/request_transport.h"
+#include "shell/core/allocator_tuning.h"
 #include "shell/core/fatal.h"
 #include "shell/core/process_start.h"
 #include "shell/gtk/application.h"
@@ -108,6 +109,7 @@ Status build_application(Application& application, const ProgramDefinition& prog
 } // namespace
 
 void run_application(const ProgramDefinition& program) {
+    tune_allocator_for_request_bodies();
     auto key = generate_invoke_key();
     if (!key.ok())
         fatal(key.error);
