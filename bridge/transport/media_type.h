@@ -19,7 +19,9 @@ struct MediaType {
     std::string essence() const { return type + "/" + subtype; }
     // True for exactly type/subtype with no parameters.
     bool is(std::string_view essence_text) const {
-        return parameters.empty() && essence() == essence_text;
+        return parameters.empty() && essence_text.size() == type.size() + 1 + subtype.size() &&
+               essence_text.starts_with(type) && essence_text[type.size()] == '/' &&
+               essence_text.ends_with(subtype);
     }
 };
 

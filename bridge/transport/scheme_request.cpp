@@ -80,8 +80,9 @@ std::variant<Request, std::string> parse_scheme_request(std::string_view uri, He
     Request request;
     request.cmd = utf8_lossy(percent_decode(command_path(uri)));
 
-    std::string media_text = "application/octet-stream";
-    std::optional<MediaType> media = parse_media_type(media_text);
+    // Without a readable Content-Type the body counts as raw bytes.
+    std::string_view media_text = "application/octet-stream";
+    std::optional<MediaType> media = MediaType{"application", "octet-stream", {}};
     if (const std::string* content_type = find_header(headers, "Content-Type");
         content_type && is_visible_ascii(*content_type)) {
         media_text = *content_type;
@@ -148,7 +149,7 @@ std::variant<Request, std::string> parse_scheme_request(std::string_view uri, He
             request.body = std::move(std::get<nlohmann::json>(parsed));
         }
     } else {
-        return "content type " + media_text + " is not implemented";
+        return "content type " + std::string(media_text) + " is not implemented";
     }
     request.headers = std::move(headers);
     return request;
