@@ -5,6 +5,7 @@
 #include "bridge/transport/page_message.h"
 #include "bridge/transport/request_authorization.h"
 #include "bridge/transport/scheme_request.h"
+#include "shell/core/allocator_tuning.h"
 #include "shell/core/start_address.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/gobject_ptr.h"
@@ -149,13 +150,17 @@ void read_body_then_dispatch(BodyRead read) {
     read_whole_stream(
         std::move(stream), max_request_bytes,
         [read = std::move(read)](StreamContents contents) mutable {
-            if (auto* body = std::get_if<Bytes>(&contents))
+            if (auto* body = std::get_if<Bytes>(&contents)) {
+                if (body->size() >= large_body_bytes)
+                    return_freed_memory_when_idle();
                 dispatch_with_body(std::move(read), std::move(*body));
-            else if (auto* failure = std::get_if<std::string>(&contents))
+            } else if (auto* failure = std::get_if<std::string>(&contents)) {
                 finish(read.request.get(),
                        plain_text_failure(500, "failed to read the request body: " + *failure));
-            else
+            } else {
+                return_freed_memory_when_idle(); // what was read of it is freed by now
                 finish(read.request.get(), plain_text_failure(500, request_too_large_failure()));
+            }
         });
 }
 
@@ -219,6 +224,8 @@ void handle_page_message(Application& application, std::shared_ptr<RequestAuthor
                          WebView& webview, std::string text) {
     const char* page_uri = webkit_web_view_get_uri(webview.view());
     std::string page_url = page_address(page_uri);
+    if (text.size() >= large_body_bytes)
+        return_freed_memory_when_idle();
     if (text.size() <= json_parse_in_place_bytes) {
         handle_parsed_message(application, *authorizer, webview, page_url,
                               parse_page_message(text));

@@ -1,5 +1,6 @@
 #include "shell/core/allocator_tuning.h"
 
+#include <glib.h>
 #include <malloc.h>
 
 namespace veyra {
@@ -9,9 +10,21 @@ namespace {
 // blocks of a body up to 16 MiB, and the joined body itself, come from the
 // heap. Larger bodies are mapped and unmapped as before.
 constexpr int mapping_threshold = 32 * 1024 * 1024;
-// A 16 MiB body peaks at 32 MiB (its read blocks and the joined copy); the
-// heap keeps that much once freed, and gives back what lies beyond.
-constexpr int trim_threshold = 64 * 1024 * 1024;
+// Bodies that stay on the heap peak at twice their size (read blocks and the
+// joined copy); the heap keeps that much once freed.
+constexpr int trim_threshold = 2 * mapping_threshold;
+// How long after the last large body the freed heap is given back.
+constexpr guint idle_seconds_before_trim = 2;
+
+GSource* pending_trim = nullptr; // main thread only
+
+gboolean trim_heap(gpointer) noexcept {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    pending_trim = nullptr;
+    return G_SOURCE_REMOVE;
+}
 
 } // namespace
 
@@ -21,6 +34,15 @@ void tune_allocator_for_request_bodies() {
     mallopt(M_MMAP_THRESHOLD, mapping_threshold);
     mallopt(M_TRIM_THRESHOLD, trim_threshold);
 #endif
+}
+
+void return_freed_memory_when_idle() {
+    if (pending_trim)
+        g_source_destroy(pending_trim); // the wait starts again from now
+    pending_trim = g_timeout_source_new_seconds(idle_seconds_before_trim);
+    g_source_set_callback(pending_trim, trim_heap, nullptr, nullptr);
+    g_source_attach(pending_trim, g_main_context_get_thread_default());
+    g_source_unref(pending_trim); // the context keeps it until it has run
 }
 
 } // namespace veyra

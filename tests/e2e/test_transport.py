@@ -21,6 +21,7 @@ import json
 import re
 import subprocess
 import threading
+from pathlib import Path
 
 import pytest
 
@@ -563,6 +564,37 @@ def test_bounded_input_is_answered_with_errors_and_the_bridge_carries_on(host):
     assert results["answered"] == 5000
     assert results["after"] == {"still": "here"}
     assert any("JSON nested deeper than 4096 levels" in line for line in host.record("errors"))
+
+
+LARGE_BODIES = """
+const [count, done] = arguments;
+const body = new Uint8Array(16 << 20);
+(async () => {
+  const sizes = [];
+  for (let i = 0; i < count; i++) {
+    sizes.push(await window.__VEYRA_INTERNALS__.invoke('plugin:test|size', body));
+  }
+  return sizes;
+})().then(done, (error) => done(String(error)));
+"""
+
+
+def _resident_kib(pid):
+    for line in Path(f"/proc/{pid}/status").read_text().splitlines():
+        if line.startswith("VmRSS:"):
+            return int(line.split()[1])
+    raise AssertionError(f"no VmRSS for {pid}")
+
+
+def test_memory_of_large_bodies_is_given_back_once_the_program_is_idle(host):
+    # The heap keeps freed bodies while large requests come (so their pages
+    # are not faulted in again) and gives them back two seconds after the last.
+    pid = host.session.program_pid()
+    host.driver.set_script_timeout(120)
+    before = _resident_kib(pid)
+    assert host.driver.execute_async_script(LARGE_BODIES, 8) == [16 << 20] * 8
+    wait_until(lambda: _resident_kib(pid) < before + 24 * 1024, timeout=15,
+               what="the program's memory to come back near where it was")
 
 
 def test_answers_of_every_kind_reach_the_page_on_the_scheme(host):
