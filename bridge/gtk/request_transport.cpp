@@ -110,7 +110,7 @@ std::variant<Parsed, std::string> parse_guarded(Parse&& parse) noexcept {
 
 // Parses the request with its whole body and hands it on. A large JSON body
 // is parsed on a worker thread, so the main loop keeps drawing meanwhile.
-void dispatch_with_body(BodyRead read, Bytes body) {
+void dispatch_with_body(BodyRead read, ByteBuffer body) {
     WebKitURISchemeRequest* request = read.request.get();
     if (!read.application->webviews().find(read.webview_label)) {
         finish(request, plain_text_failure(500, "failed to acquire webview reference"));
@@ -123,7 +123,7 @@ void dispatch_with_body(BodyRead read, Bytes body) {
     }
     struct Job {
         BodyRead read;
-        Bytes body;
+        ByteBuffer body;
         std::variant<Request, std::string> parsed;
     };
     auto job = std::make_shared<Job>(Job{std::move(read), std::move(body), std::string()});
@@ -150,7 +150,7 @@ void read_body_then_dispatch(BodyRead read) {
     read_whole_stream(
         std::move(stream), max_request_bytes,
         [read = std::move(read)](StreamContents contents) mutable {
-            if (auto* body = std::get_if<Bytes>(&contents)) {
+            if (auto* body = std::get_if<ByteBuffer>(&contents)) {
                 if (body->size() >= large_body_bytes)
                     return_freed_memory_when_idle();
                 dispatch_with_body(std::move(read), std::move(*body));

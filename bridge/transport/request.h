@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/core/byte_buffer.h"
 #include "shell/core/scheme_answer.h"
 
 #include <cstdint>
@@ -30,8 +31,9 @@ std::string request_too_large_failure();
 // The first header of that name (compared case-insensitively).
 const std::string* find_header(const HeaderList& headers, std::string_view name);
 
-// The payload of a page call: one JSON value, or raw bytes.
-using RequestBody = std::variant<nlohmann::json, Bytes>;
+// The payload of a page call: one JSON value, or raw bytes (held as they were
+// read, in one growable block).
+using RequestBody = std::variant<nlohmann::json, ByteBuffer>;
 
 // One parsed page call, the same for both carriers.
 struct Request {

@@ -74,7 +74,7 @@ SchemeAnswer plain_text_failure(int status, std::string_view text) {
 }
 
 std::variant<Request, std::string> parse_scheme_request(std::string_view uri, HeaderList headers,
-                                                        Bytes body) {
+                                                        ByteBuffer body) {
     if (body.size() > max_request_bytes)
         return request_too_large_failure();
     Request request;

@@ -20,7 +20,7 @@ SchemeAnswer plain_text_failure(int status, std::string_view text);
 // otherwise. Checks run in a fixed order: command, content type, invocation
 // key, origin, success and failure callbacks, body.
 std::variant<Request, std::string> parse_scheme_request(std::string_view uri, HeaderList headers,
-                                                        Bytes body);
+                                                        ByteBuffer body);
 
 // JSON bodies up to this size are parsed where the request arrives (the main
 // thread); larger ones take longer than a frame to parse and are parsed on

@@ -1,103 +1,110 @@
 #include "shell/gtk/stream_reading.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace veyra {
 namespace {
 
-// The size of the first block; each further block doubles the last one, up
-// to the largest.
+// The room of the first read; the buffer doubles whenever it is full and
+// more is coming.
 constexpr std::size_t first_block_size = 64 * 1024;
-constexpr std::size_t largest_block_size = 4 * 1024 * 1024;
 
-// Whether a read's data is there when the read call returns.
-enum class ReadCompletion { at_once, later };
+constexpr const char* out_of_memory = "not enough memory for the request body";
 
-// The bytes read so far, in blocks that are filled in turn. They are put
-// together once, at the end, into a buffer of the exact size: a growing
-// buffer would be cleared and copied again at every step.
 struct StreamRead {
-    struct Block {
-        std::unique_ptr<std::uint8_t[]> owned; // empty while the block is borrowed
-        std::uint8_t* data = nullptr;
-        std::size_t size = 0;
-        std::size_t filled = 0;
-    };
-
     GObjectPtr<GInputStream> stream;
     StreamContentsDone done;
-    std::vector<Block> blocks;
-    std::size_t total = 0;
+    ByteBuffer buffer;
     std::size_t max_bytes = 0;
+    // Where a read lands while the buffer is full: a body exactly as large as
+    // the buffer then ends without the buffer doubling for nothing.
+    std::array<std::uint8_t, 4096> probe;
+    std::span<std::uint8_t> pending_room; // of an asynchronous read under way
+    bool overflowed = false;
 
-    // Where the next read lands: the free part of the last block, or a new
-    // block. A first read that completes before the caller returns borrows
-    // the thread's scratch block, so that a small body costs no large
-    // allocation.
-    std::pair<std::uint8_t*, std::size_t> target(ReadCompletion completion) {
-        if (blocks.empty() || blocks.back().filled == blocks.back().size) {
-            Block block;
-            if (blocks.empty() && completion == ReadCompletion::at_once) {
-                thread_local auto scratch =
-                    std::make_unique_for_overwrite<std::uint8_t[]>(first_block_size);
-                block.data = scratch.get();
-                block.size = first_block_size;
-            } else {
-                block.size = blocks.empty() ? first_block_size
-                                            : std::min(blocks.back().size * 2, largest_block_size);
-                block.owned = std::make_unique_for_overwrite<std::uint8_t[]>(block.size);
-                block.data = block.owned.get();
-            }
-            blocks.push_back(std::move(block));
-        }
-        Block& last = blocks.back();
-        return {last.data + last.filled, last.size - last.filled};
+    // Where the next read lands. Throws std::bad_alloc.
+    std::span<std::uint8_t> room() {
+        if (buffer.capacity() == 0)
+            buffer.reserve(std::min(first_block_size, limit()));
+        if (buffer.spare().empty())
+            return probe;
+        return buffer.spare();
     }
 
-    // Takes `count` bytes that the last read put where `target` said; false
-    // once the stream holds more than it may.
-    bool commit(std::size_t count) {
-        blocks.back().filled += count;
-        total += count;
-        return total <= max_bytes;
-    }
-
-    // Before the read waits: a borrowed block becomes the read's own, since
-    // other reads on this thread may borrow it meanwhile.
-    void own_borrowed_block() {
-        if (blocks.empty() || blocks.front().owned)
+    // Takes `count` bytes that the last read put into `room`: the buffer
+    // doubles when they landed in the probe. Throws std::bad_alloc.
+    void take(std::span<std::uint8_t> room, std::size_t count) {
+        if (room.data() != probe.data()) {
+            buffer.commit(count);
             return;
-        Block& first = blocks.front();
-        first.owned = std::make_unique_for_overwrite<std::uint8_t[]>(first.size);
-        std::memcpy(first.owned.get(), first.data, first.filled);
-        first.data = first.owned.get();
+        }
+        if (buffer.capacity() < limit())
+            buffer.reserve(std::min(buffer.capacity() * 2, limit()));
+        std::size_t fits = std::min(count, buffer.spare().size());
+        std::memcpy(buffer.spare().data(), probe.data(), fits);
+        buffer.commit(fits);
+        overflowed = overflowed || fits < count;
     }
 
-    std::vector<std::uint8_t> contents() const {
-        std::vector<std::uint8_t> bytes;
-        bytes.reserve(total);
-        for (const Block& block : blocks)
-            bytes.insert(bytes.end(), block.data, block.data + block.filled);
-        return bytes;
-    }
+    bool too_large() const { return overflowed || buffer.size() > max_bytes; }
+
+    // One byte more than the limit is room enough to tell that a stream holds
+    // too much.
+    std::size_t limit() const { return max_bytes < SIZE_MAX ? max_bytes + 1 : max_bytes; }
 };
 
 using StreamReadPtr = std::unique_ptr<StreamRead>;
 
 void finish(StreamReadPtr read) {
     auto done = std::move(read->done);
-    auto bytes = read->contents();
+    auto contents = std::move(read->buffer);
     read.reset(); // the stream is released (and closed) before `done` runs
-    done(std::move(bytes));
+    try {
+        contents.shrink_to_fit();
+    } catch (const std::bad_alloc&) {
+        // The larger block holds the same bytes.
+    }
+    done(std::move(contents));
 }
 
 void fail(StreamReadPtr read, StreamContents failure) {
     auto done = std::move(read->done);
     read.reset();
     done(std::move(failure));
+}
+
+// Puts the room for the next read into `room`; false, once the read has
+// failed for want of memory.
+bool make_room(StreamReadPtr& read, std::span<std::uint8_t>& room) {
+    try {
+        room = read->room();
+        return true;
+    } catch (const std::bad_alloc&) {
+        fail(std::move(read), std::string(out_of_memory));
+        return false;
+    }
+}
+
+// Takes the bytes of a read; false, having failed the read, once the stream
+// holds more than it may or memory ran out.
+bool take_read(StreamReadPtr& read, std::span<std::uint8_t> room, std::size_t count) {
+    try {
+        read->take(room, count);
+    } catch (const std::bad_alloc&) {
+        fail(std::move(read), std::string(out_of_memory));
+        return false;
+    }
+    if (read->too_large()) {
+        fail(std::move(read), StreamTooLarge{});
+        return false;
+    }
+    return true;
 }
 
 void read_ready_part(StreamReadPtr read);
@@ -130,18 +137,20 @@ void on_block_read(GObject* source, GAsyncResult* result, gpointer data) noexcep
         fail(std::move(read), std::string(error.message()));
     else if (count == 0)
         finish(std::move(read));
-    else if (!read->commit(static_cast<std::size_t>(count)))
-        fail(std::move(read), StreamTooLarge{});
-    else
+    else if (take_read(read, read->pending_room, static_cast<std::size_t>(count)))
         read_next_block_async(std::move(read));
 }
 
-// For a stream that cannot be polled: each block is read asynchronously.
+// For a stream that cannot be polled: each block is read asynchronously. The
+// buffer does not move while a read is pending: only a finished read grows it.
 void read_next_block_async(StreamReadPtr read) {
-    auto [buffer, size] = read->target(ReadCompletion::later);
+    std::span<std::uint8_t> room;
+    if (!make_room(read, room))
+        return;
+    read->pending_room = room;
     GInputStream* stream = read->stream.get();
-    g_input_stream_read_async(stream, buffer, size, G_PRIORITY_DEFAULT, nullptr, on_block_read,
-                              read.release());
+    g_input_stream_read_async(stream, room.data(), room.size(), G_PRIORITY_DEFAULT, nullptr,
+                              on_block_read, read.release());
 }
 
 // Reads without waiting while the stream has data ready; waits for the rest.
@@ -153,20 +162,19 @@ void read_ready_part(StreamReadPtr read) {
         return;
     }
     for (;;) {
-        auto [buffer, size] = read->target(ReadCompletion::at_once);
+        std::span<std::uint8_t> room;
+        if (!make_room(read, room))
+            return;
         GErrorSlot error;
-        gssize count =
-            g_pollable_input_stream_read_nonblocking(pollable, buffer, size, nullptr, error.out());
+        gssize count = g_pollable_input_stream_read_nonblocking(pollable, room.data(), room.size(),
+                                                                nullptr, error.out());
         if (count > 0) {
-            if (!read->commit(static_cast<std::size_t>(count))) {
-                fail(std::move(read), StreamTooLarge{});
+            if (!take_read(read, room, static_cast<std::size_t>(count)))
                 return;
-            }
         } else if (count == 0) {
             finish(std::move(read));
             return;
         } else if (error.matches(G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK)) {
-            read->own_borrowed_block();
             wait_until_readable(std::move(read), pollable);
             return;
         } else {

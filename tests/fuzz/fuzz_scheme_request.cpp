@@ -31,7 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                          : header_text.substr(line_end + 1);
     }
     answer_for_method(uri.substr(0, 8));
-    auto parsed = parse_scheme_request(uri, std::move(headers), Bytes(body.begin(), body.end()));
+    auto parsed = parse_scheme_request(
+        uri, std::move(headers),
+        ByteBuffer(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size())));
     if (auto* request = std::get_if<Request>(&parsed)) {
         auto answer = answer_for_outcome(Outcome::ok(JsonText{request->cmd}));
         add_cors_headers(answer);

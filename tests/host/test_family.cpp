@@ -9,12 +9,10 @@ namespace {
 
 using namespace veyra;
 
-// The payload is not read again after the answer, so its bytes go back
-// without a copy, as a command that consumes its payload would do.
-AnswerBody echo_body(RequestBody& body) {
+AnswerBody echo_body(const RequestBody& body) {
     if (auto* json = std::get_if<nlohmann::json>(&body))
         return JsonText{json->dump()};
-    return std::move(std::get<Bytes>(body));
+    return std::get<ByteBuffer>(body).to_vector();
 }
 
 const nlohmann::json& payload(const Invocation& invocation) {
@@ -95,7 +93,7 @@ Handled TestFamily::handle(Invocation& invocation) {
         invocation.responder.respond(Outcome::ok_json(nullptr));
     } else if (command == "size") {
         const auto& body = invocation.request.body;
-        auto* bytes = std::get_if<Bytes>(&body);
+        auto* bytes = std::get_if<ByteBuffer>(&body);
         invocation.responder.respond(
             Outcome::ok_json(bytes ? bytes->size() : std::get<nlohmann::json>(body).dump().size()));
     } else if (command == "fail") {

@@ -25,15 +25,19 @@ HeaderList with(HeaderList headers, std::string name, std::string value) {
     return headers;
 }
 
+ByteBuffer bytes_of(std::string_view text) {
+    return ByteBuffer(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+}
+
 std::string failure_of(const HeaderList& headers, std::string_view body = "",
                        std::string_view uri = "ipc://localhost/cmd") {
-    auto parsed = parse_scheme_request(uri, headers, Bytes(body.begin(), body.end()));
+    auto parsed = parse_scheme_request(uri, headers, bytes_of(body));
     return std::holds_alternative<std::string>(parsed) ? std::get<std::string>(parsed) : "";
 }
 
 Request request_of(const HeaderList& headers, std::string_view body = "",
                    std::string_view uri = "ipc://localhost/cmd") {
-    auto parsed = parse_scheme_request(uri, headers, Bytes(body.begin(), body.end()));
+    auto parsed = parse_scheme_request(uri, headers, bytes_of(body));
     EXPECT_TRUE(std::holds_alternative<Request>(parsed)) << std::get<std::string>(parsed);
     return std::get<Request>(parsed);
 }
@@ -133,13 +137,13 @@ TEST(SchemeRequest, BodiesFollowTheContentType) {
 
     auto raw = request_of(with(complete_headers(), "Content-Type", "application/octet-stream"),
                           "\x01\x02");
-    EXPECT_EQ(std::get<Bytes>(raw.body), (Bytes{1, 2}));
+    EXPECT_EQ(std::get<ByteBuffer>(raw.body).to_vector(), (Bytes{1, 2}));
     // Without a usable content type the body is raw.
     auto untyped = request_of(without(complete_headers(), "Content-Type"), "{}");
-    EXPECT_EQ(std::get<Bytes>(untyped.body).size(), 2u);
+    EXPECT_EQ(std::get<ByteBuffer>(untyped.body).size(), 2u);
     auto invisible =
         request_of(with(complete_headers(), "Content-Type", "application/json\x01"), "x");
-    EXPECT_TRUE(std::holds_alternative<Bytes>(invisible.body));
+    EXPECT_TRUE(std::holds_alternative<ByteBuffer>(invisible.body));
 }
 
 TEST(SchemeRequest, DeeplyNestedJsonIsRefused) {
@@ -164,12 +168,14 @@ TEST(SchemeRequest, OutcomesBecomeAnswers) {
 
 TEST(SchemeRequest, BodiesUpToTheRequestLimitAreTakenAndLargerOnesRefused) {
     auto headers = with(complete_headers(), "Content-Type", "application/octet-stream");
-    auto parsed = parse_scheme_request("ipc://localhost/cmd", headers, Bytes(max_request_bytes));
+    Bytes largest(max_request_bytes);
+    auto parsed = parse_scheme_request("ipc://localhost/cmd", headers, ByteBuffer(largest));
     ASSERT_TRUE(std::holds_alternative<Request>(parsed));
-    EXPECT_EQ(std::get<Bytes>(std::get<Request>(parsed).body).size(), max_request_bytes);
+    EXPECT_EQ(std::get<ByteBuffer>(std::get<Request>(parsed).body).size(), max_request_bytes);
 
     // Refused before any other check: the headers need not even be there.
-    parsed = parse_scheme_request("ipc://localhost/cmd", {}, Bytes(max_request_bytes + 1));
+    largest.push_back(0);
+    parsed = parse_scheme_request("ipc://localhost/cmd", {}, ByteBuffer(largest));
     ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
     EXPECT_EQ(std::get<std::string>(parsed), "request larger than 268435456 bytes");
 }

@@ -95,8 +95,8 @@ TEST(StreamReading, ReadsABodyHeldInMemoryBeforeReturning) {
         Bytes body = counting_bytes(size);
         auto contents = read_at_once(memory_stream(body));
         ASSERT_TRUE(contents.has_value());
-        ASSERT_TRUE(std::holds_alternative<Bytes>(*contents));
-        EXPECT_EQ(std::get<Bytes>(*contents), body);
+        ASSERT_TRUE(std::holds_alternative<ByteBuffer>(*contents));
+        EXPECT_EQ(std::get<ByteBuffer>(*contents).to_vector(), body);
     }
 }
 
@@ -106,8 +106,8 @@ TEST(StreamReading, WaitsForAPollableStreamThatIsNotReady) {
     auto stream = pipe.read_end();
     pipe.write_in_pieces(body, 40000);
     auto contents = read_to_end(std::move(stream));
-    ASSERT_TRUE(std::holds_alternative<Bytes>(contents)) << std::get<std::string>(contents);
-    EXPECT_EQ(std::get<Bytes>(contents), body);
+    ASSERT_TRUE(std::holds_alternative<ByteBuffer>(contents)) << std::get<std::string>(contents);
+    EXPECT_EQ(std::get<ByteBuffer>(contents).to_vector(), body);
 }
 
 TEST(StreamReading, AWaitingReadKeepsWhatItReadWhileOtherReadsRun) {
@@ -125,11 +125,11 @@ TEST(StreamReading, AWaitingReadKeepsWhatItReadWhileOtherReadsRun) {
         Bytes other_body(1000 + other % 70000, static_cast<std::uint8_t>(other));
         auto other_contents = read_at_once(memory_stream(other_body));
         ASSERT_TRUE(other_contents.has_value());
-        EXPECT_EQ(std::get<Bytes>(*other_contents), other_body);
+        EXPECT_EQ(std::get<ByteBuffer>(*other_contents).to_vector(), other_body);
         g_main_context_iteration(nullptr, FALSE);
     }
-    ASSERT_TRUE(std::holds_alternative<Bytes>(*contents)) << std::get<std::string>(*contents);
-    EXPECT_EQ(std::get<Bytes>(*contents), body);
+    ASSERT_TRUE(std::holds_alternative<ByteBuffer>(*contents)) << std::get<std::string>(*contents);
+    EXPECT_EQ(std::get<ByteBuffer>(*contents).to_vector(), body);
 }
 
 TEST(StreamReading, ReadsAStreamThatCannotBePolledAsynchronously) {
@@ -147,8 +147,8 @@ TEST(StreamReading, ReadsAStreamThatCannotBePolledAsynchronously) {
     EXPECT_FALSE(contents.has_value());
     while (!contents)
         g_main_context_iteration(nullptr, TRUE);
-    ASSERT_TRUE(std::holds_alternative<Bytes>(*contents)) << std::get<std::string>(*contents);
-    EXPECT_EQ(std::get<Bytes>(*contents), body);
+    ASSERT_TRUE(std::holds_alternative<ByteBuffer>(*contents)) << std::get<std::string>(*contents);
+    EXPECT_EQ(std::get<ByteBuffer>(*contents).to_vector(), body);
 }
 
 TEST(StreamReading, StopsAtTheLimitOnBothPaths) {
@@ -168,7 +168,7 @@ TEST(StreamReading, StopsAtTheLimitOnBothPaths) {
             if (limit < body.size())
                 EXPECT_TRUE(std::holds_alternative<StreamTooLarge>(*contents));
             else
-                EXPECT_EQ(std::get<Bytes>(*contents), body);
+                EXPECT_EQ(std::get<ByteBuffer>(*contents).to_vector(), body);
         }
     }
 }
