@@ -7,11 +7,11 @@ namespace veyra {
 namespace {
 
 // The largest mapping threshold the allocator accepts on 64-bit systems:
-// blocks of a body up to 16 MiB, and the joined body itself, come from the
-// heap. Larger bodies are mapped and unmapped as before.
+// the buffer of a body up to 16 MiB comes from the heap (it doubles while it
+// fills). Larger bodies are mapped and unmapped as before.
 constexpr int mapping_threshold = 32 * 1024 * 1024;
-// Bodies that stay on the heap peak at twice their size (read blocks and the
-// joined copy); the heap keeps that much once freed.
+// A body's buffer reaches twice its size while it grows; the heap keeps that
+// much once freed.
 constexpr int trim_threshold = 2 * mapping_threshold;
 // How long after the last large body the freed heap is given back.
 constexpr guint idle_seconds_before_trim = 2;

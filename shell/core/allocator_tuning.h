@@ -4,13 +4,13 @@
 
 namespace veyra {
 
-// Makes the C allocator keep large freed blocks for reuse. A request body of
-// a few MiB is read into blocks and then joined; with the allocator's
-// defaults each of those buffers came fresh from the kernel and went back
-// after the call, so every page of every body was faulted in (and zeroed)
-// anew, which cost more than reading the body. Buffers below the mapping
-// threshold now come from the heap, and up to the trim threshold of freed
-// heap stays with the process while large requests keep coming.
+// Makes the C allocator keep large freed blocks for reuse. With the
+// allocator's defaults the buffer of a request body of a few MiB came fresh
+// from the kernel and went back after the call, so every page of every body
+// was faulted in (and zeroed) anew, which cost more than reading the body.
+// Buffers below the mapping threshold now come from the heap, and up to the
+// trim threshold of freed heap stays with the process while large requests
+// keep coming.
 void tune_allocator_for_request_bodies();
 
 // Bodies at least this large make the process give freed memory back later.
