@@ -88,9 +88,9 @@ private:
 } // namespace
 
 TEST(StreamReading, ReadsABodyHeldInMemoryBeforeReturning) {
-    // Around the first block's size and the points where a block fills up.
-    for (std::size_t size :
-         {0u, 1u, 16u, 65535u, 65536u, 65537u, 196608u, 196609u, 1048576u + 3u, 9u << 20}) {
+    // Around the first block's size and the points where the buffer is full.
+    for (std::size_t size : {0u, 1u, 16u, 65535u, 65536u, 65537u, 131072u, 131073u, 196609u,
+                             1048576u + 3u, 9u << 20}) {
         SCOPED_TRACE(size);
         Bytes body = counting_bytes(size);
         auto contents = read_at_once(memory_stream(body));
