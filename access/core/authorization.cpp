@@ -99,11 +99,12 @@ classify_origin(std::string_view page_url, const FrontendLocation& frontend,
         return remote;
     if (url->scheme == local_scheme && url->host == "localhost" && !url->host_is_ip)
         return {RequestOrigin::Kind::local, {}};
-    std::string_view base_text =
-        frontend.kind == FrontendLocation::Kind::url ? std::string_view(frontend.value) : local_origin;
+    std::string_view base_text = frontend.kind == FrontendLocation::Kind::url
+                                     ? std::string_view(frontend.value)
+                                     : local_origin;
     if (const auto& base = url_parts(base_text); base && base->hierarchical &&
-                                          base->scheme == url->scheme && base->host == url->host &&
-                                          base->port == url->port)
+                                                 base->scheme == url->scheme &&
+                                                 base->host == url->host && base->port == url->port)
         return {RequestOrigin::Kind::local, {}};
     if (is_custom_scheme && is_custom_scheme(url->scheme))
         return {RequestOrigin::Kind::local, {}};

@@ -13,7 +13,7 @@ namespace veyra {
 // anew (with GLib's URI parser) was a large part of each request's cost.
 // One instance per thread (declare it `thread_local`): there is no lock.
 template <typename Value, std::size_t Capacity = 4> class RecentResults {
-  public:
+public:
     RecentResults() { m_entries.reserve(Capacity); } // references stay where they are
 
     // The value for `key`: remembered, or made by `compute()` and remembered
@@ -35,7 +35,7 @@ template <typename Value, std::size_t Capacity = 4> class RecentResults {
         return oldest.value;
     }
 
-  private:
+private:
     struct Entry {
         std::string key;
         Value value;

@@ -48,6 +48,7 @@ TEST(RecentResults, ForgetsTheOldestTextWhenFull) {
 
 TEST(RecentResults, RemembersNothingWhenComputingThrows) {
     RecentResults<int, 2> recent;
-    EXPECT_THROW(recent.get("x", []() -> int { throw std::runtime_error("no"); }), std::runtime_error);
+    EXPECT_THROW(recent.get("x", []() -> int { throw std::runtime_error("no"); }),
+                 std::runtime_error);
     EXPECT_EQ(recent.get("x", [] { return 7; }), 7);
 }
