@@ -10,12 +10,12 @@ Each listener records what it receives in `window.received`, by name."""
 
 import http.server
 import json
-import threading
 from urllib.parse import parse_qs, urlsplit
 
 import pytest
 
 from harness import xwindows
+from harness.pages import serving
 from harness.program import ProgramProcess
 from harness.waiting import assert_holds, wait_until
 from harness.xdnd import DragSource
@@ -235,14 +235,9 @@ class _Reports(http.server.BaseHTTPRequestHandler):
 
 @pytest.fixture
 def close_pages():
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), _Reports)
-    server.daemon_threads = True
-    server.reports = []
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    yield server
-    server.shutdown()
-    server.server_close()
+    with serving(_Reports) as server:
+        server.reports = []
+        yield server
 
 
 def _start_host_listening_for_close(launch_app, app_env, build_dir, close_pages, target):

@@ -9,11 +9,11 @@ import os
 import queue
 import signal
 import subprocess
-import threading
 from pathlib import Path
 
 import pytest
 
+from harness.pages import serving
 from harness.processes import children_of, executable_of, is_running
 from harness.program import DriverSession
 from harness.waiting import assert_holds, wait_until
@@ -55,13 +55,9 @@ class _ReportingHandler(http.server.BaseHTTPRequestHandler):
 
 @pytest.fixture
 def reporting_page():
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), _ReportingHandler)
-    server.daemon_threads = True
-    server.reports = queue.Queue()
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    yield server
-    server.shutdown()
-    server.server_close()
+    with serving(_ReportingHandler) as server:
+        server.reports = queue.Queue()
+        yield server
 
 
 def next_report(server, what):

@@ -20,11 +20,11 @@ import http.server
 import json
 import re
 import subprocess
-import threading
 from pathlib import Path
 
 import pytest
 
+from harness.pages import serving
 from harness.program import DriverSession
 from harness.waiting import wait_until
 
@@ -197,13 +197,8 @@ class _CspHandler(http.server.BaseHTTPRequestHandler):
 @pytest.fixture(scope="module")
 def csp_page():
     """The address of a page on 127.0.0.1 that may not connect to "ipc:"."""
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), _CspHandler)
-    server.daemon_threads = True
-    thread = threading.Thread(target=server.serve_forever, daemon=True)
-    thread.start()
-    yield f"http://127.0.0.1:{server.server_address[1]}{CSP_PATH}"
-    server.shutdown()
-    server.server_close()
+    with serving(_CspHandler) as server:
+        yield f"http://127.0.0.1:{server.server_address[1]}{CSP_PATH}"
 
 
 class Program:

@@ -6,6 +6,7 @@ two distinct origins. Every answer carries Cache-Control: no-store, so that a
 restarted program asks the server again instead of its disk cache.
 """
 
+import contextlib
 import html
 import json
 import http.server
@@ -180,14 +181,34 @@ class _Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
 
+def start_server(handler):
+    """An HTTP server with `handler` on a free port of 127.0.0.1, serving on
+    a thread of its own until `stop_server`."""
+    server = _Server(("127.0.0.1", 0), handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def stop_server(server):
+    server.shutdown()
+    server.server_close()
+
+
+@contextlib.contextmanager
+def serving(handler):
+    """`start_server` for the length of a with-block."""
+    server = start_server(handler)
+    try:
+        yield server
+    finally:
+        stop_server(server)
+
+
 class PageServer:
     """Both page servers, each on a free port of 127.0.0.1."""
 
     def __init__(self):
-        self._servers = [_Server(("127.0.0.1", 0), _Handler) for _ in range(2)]
-        self._threads = [threading.Thread(target=server.serve_forever, daemon=True) for server in self._servers]
-        for thread in self._threads:
-            thread.start()
+        self._servers = [start_server(_Handler) for _ in range(2)]
         self.origin = f"http://127.0.0.1:{self._servers[0].server_address[1]}"
         self.other_origin = f"http://localhost:{self._servers[1].server_address[1]}"
 
@@ -199,5 +220,4 @@ class PageServer:
 
     def stop(self):
         for server in self._servers:
-            server.shutdown()
-            server.server_close()
+            stop_server(server)
