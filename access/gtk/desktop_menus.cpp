@@ -39,11 +39,8 @@ GObjectPtr<GdkPixbuf> pixbuf_of(const MenuIcon& icon) {
     if (icon.width == 0 || icon.height == 0 ||
         icon.rgba.size() != std::size_t(icon.width) * icon.height * 4)
         return nullptr;
-    GBytes* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
     auto pixbuf =
-        adopt_gobject(gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, int(icon.width),
-                                                int(icon.height), int(icon.width) * 4));
-    g_bytes_unref(bytes);
+        pixbuf_from_rgba(icon.rgba.data(), icon.rgba.size(), int(icon.width), int(icon.height));
     if (!pixbuf || (icon.width <= icon_size && icon.height <= icon_size))
         return pixbuf;
     return adopt_gobject(

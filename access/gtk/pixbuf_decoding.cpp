@@ -23,4 +23,11 @@ Result<GObjectPtr<GdkPixbuf>> decode_pixbuf(const std::uint8_t* data, std::size_
     return retain_gobject(decoded);
 }
 
+GObjectPtr<GdkPixbuf> pixbuf_from_rgba(const std::uint8_t* rgba, std::size_t size, int width,
+                                       int height) {
+    GBytesPtr data(g_bytes_new(rgba, size));
+    return adopt_gobject(gdk_pixbuf_new_from_bytes(data.get(), GDK_COLORSPACE_RGB, TRUE, 8, width,
+                                                   height, width * 4));
+}
+
 } // namespace veyra

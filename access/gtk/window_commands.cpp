@@ -203,13 +203,6 @@ GdkWindowEdge edge_of(ResizeDirection direction) {
     return GDK_WINDOW_EDGE_SOUTH_EAST;
 }
 
-GObjectPtr<GdkPixbuf> pixbuf_from_rgba(const std::uint8_t* rgba, std::size_t size, int width,
-                                       int height) {
-    GBytesPtr data(g_bytes_new(rgba, size));
-    return adopt_gobject(gdk_pixbuf_new_from_bytes(data.get(), GDK_COLORSPACE_RGB, TRUE, 8, width,
-                                                   height, width * 4));
-}
-
 // An icon image: the id of an image in the resource table, the bytes of an
 // image file (PNG, JPEG, ICO, ...) as an array of numbers, or
 // {rgba, width, height} with raw pixels.
