@@ -188,7 +188,8 @@ void read_ready_part(StreamReadPtr read) {
 
 void read_whole_stream(GObjectPtr<GInputStream> stream, std::size_t max_bytes,
                        StreamContentsDone done) {
-    auto read = std::make_unique<StreamRead>();
+    // Default-initialized: the probe is scratch space and needs no clearing.
+    auto read = std::make_unique_for_overwrite<StreamRead>();
     read->stream = std::move(stream);
     read->max_bytes = max_bytes;
     read->done = std::move(done);
