@@ -302,19 +302,9 @@ void DesktopMenus::run_predefined(PredefinedItem item, const std::string& label)
     case PredefinedItem::minimize:
         return gtk_window_iconify(toplevel);
     case PredefinedItem::maximize:
-        if (gtk_window_is_maximized(toplevel))
-            gtk_window_unmaximize(toplevel);
-        else
-            gtk_window_maximize(toplevel);
-        return;
-    case PredefinedItem::fullscreen: {
-        GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(toplevel));
-        if (surface && (gdk_window_get_state(surface) & GDK_WINDOW_STATE_FULLSCREEN))
-            gtk_window_unfullscreen(toplevel);
-        else
-            gtk_window_fullscreen(toplevel);
-        return;
-    }
+        return window->toggle_maximized();
+    case PredefinedItem::fullscreen:
+        return window->toggle_fullscreen();
     case PredefinedItem::hide:
         return gtk_widget_hide(GTK_WIDGET(toplevel));
     case PredefinedItem::close_window:

@@ -160,13 +160,6 @@ void set_window_background(Window& window, const std::optional<RgbaColor>& color
     G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
-void toggle_maximize(Window& window) {
-    if (gtk_window_is_maximized(gtk_of(window)))
-        gtk_window_unmaximize(gtk_of(window));
-    else
-        gtk_window_maximize(gtk_of(window));
-}
-
 guint32 event_time() {
     guint32 time = gtk_get_current_event_time();
     return time ? time : GDK_CURRENT_TIME;
@@ -430,23 +423,18 @@ ShellCommands window_commands(Application& application) {
         flag([](Window& window) { return gtk_widget_get_sensitive(widget_of(window)); }));
     add("is_always_on_top", flag([](Window& window) { return window.controls().always_on_top; }));
 
-    add("maximize", act([](Window& window) { gtk_window_maximize(gtk_of(window)); }));
-    add("unmaximize", act([](Window& window) { gtk_window_unmaximize(gtk_of(window)); }));
-    add("toggle_maximize", act(toggle_maximize));
+    add("maximize", act([](Window& window) { window.set_maximized(true); }));
+    add("unmaximize", act([](Window& window) { window.set_maximized(false); }));
+    add("toggle_maximize", act([](Window& window) { window.toggle_maximized(); }));
     // What a double click on a drag region asks for: only a window that may
     // be maximized and resized changes.
     add("internal_toggle_maximize", act([](Window& window) {
             if (window.controls().maximizable && gtk_window_get_resizable(gtk_of(window)))
-                toggle_maximize(window);
+                window.toggle_maximized();
         }));
     add("minimize", act([](Window& window) { gtk_window_iconify(gtk_of(window)); }));
     add("unminimize", act([](Window& window) { gtk_window_deiconify(gtk_of(window)); }));
-    add("set_fullscreen", set_flag([](Window& window, bool on) {
-            if (on)
-                gtk_window_fullscreen(gtk_of(window));
-            else
-                gtk_window_unfullscreen(gtk_of(window));
-        }));
+    add("set_fullscreen", set_flag([](Window& window, bool on) { window.set_fullscreen(on); }));
     add("set_fullscreen_on_monitor",
         with_value<std::optional<int>>(
             [](const CommandArguments& arguments, std::string_view name) {
@@ -454,13 +442,12 @@ ShellCommands window_commands(Application& application) {
             },
             [](Window& window, std::optional<int>& monitor) -> Result<json> {
                 if (!monitor) {
-                    gtk_window_unfullscreen(gtk_of(window));
+                    window.set_fullscreen(false);
                     return json();
                 }
                 if (*monitor < 0 || *monitor >= gdk_display_get_n_monitors(display_of(window)))
                     return Error{"monitor not found"};
-                gtk_window_fullscreen_on_monitor(gtk_of(window),
-                                                 gtk_window_get_screen(gtk_of(window)), *monitor);
+                window.set_fullscreen_on_monitor(*monitor);
                 return json();
             }));
     add("set_decorations",

@@ -13,6 +13,8 @@ Window::Window(Application& application, std::string label, GtkWindow* window, G
 Window::~Window() {
     if (m_window)
         g_signal_handlers_disconnect_by_data(m_window.get(), this);
+    if (m_frame_clock)
+        g_signal_handlers_disconnect_by_data(m_frame_clock.get(), this);
 }
 
 void Window::connect_signals() {
@@ -23,6 +25,47 @@ void Window::connect_signals() {
     g_signal_connect(widget, "focus-in-event", G_CALLBACK(on_focus_change), this);
     g_signal_connect(widget, "focus-out-event", G_CALLBACK(on_focus_change), this);
     g_signal_connect(widget, "notify::scale-factor", G_CALLBACK(on_scale_factor), this);
+    g_signal_connect(widget, "window-state-event", G_CALLBACK(on_state_change), this);
+}
+
+void Window::set_maximized(bool on) {
+    m_maximized.requested(on);
+    ask_maximized(on);
+}
+
+void Window::ask_maximized(bool on) {
+    if (on)
+        gtk_window_maximize(m_window.get());
+    else
+        gtk_window_unmaximize(m_window.get());
+}
+
+void Window::set_fullscreen(bool on) {
+    m_fullscreen.requested(on);
+    ask_fullscreen(on);
+}
+
+void Window::ask_fullscreen(bool on) {
+    if (on)
+        gtk_window_fullscreen(m_window.get());
+    else
+        gtk_window_unfullscreen(m_window.get());
+}
+
+void Window::set_fullscreen_on_monitor(int monitor) {
+    m_fullscreen.requested(true);
+    gtk_window_fullscreen_on_monitor(m_window.get(), gtk_window_get_screen(m_window.get()), monitor);
+}
+
+void Window::toggle_maximized() {
+    set_maximized(!m_maximized.expected(gtk_window_is_maximized(m_window.get())));
+}
+
+void Window::toggle_fullscreen() { set_fullscreen(!m_fullscreen.expected(is_fullscreen())); }
+
+bool Window::is_fullscreen() const {
+    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(m_window.get()));
+    return window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
 }
 
 void Window::request_close() {
@@ -157,6 +200,42 @@ void Window::on_scale_factor(GObject* object, GParamSpec*, gpointer self) noexce
     window->m_application.emit_window_event(
         window->m_label, window_events::ScaleFactorChanged{static_cast<double>(scale),
                                                            width * scale, height * scale});
+}
+
+gboolean Window::on_state_change(GtkWidget* widget, GdkEventWindowState* event,
+                                 gpointer self) noexcept {
+    auto* window = static_cast<Window*>(self);
+    bool reported = false;
+    if (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) {
+        window->m_maximized.reported((event->new_window_state & GDK_WINDOW_STATE_MAXIMIZED) != 0);
+        reported = true;
+    }
+    if (event->changed_mask & GDK_WINDOW_STATE_FULLSCREEN) {
+        window->m_fullscreen.reported((event->new_window_state & GDK_WINDOW_STATE_FULLSCREEN) != 0);
+        reported = true;
+    }
+    GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
+    if (!reported || !clock)
+        return FALSE;
+    if (window->m_frame_clock.get() != clock) {
+        if (window->m_frame_clock)
+            g_signal_handlers_disconnect_by_data(window->m_frame_clock.get(), window);
+        window->m_frame_clock = retain_gobject(clock);
+        // After the toolkit's own handler, which commits the frame.
+        g_signal_connect_after(clock, "after-paint", G_CALLBACK(on_frame_drawn), window);
+    }
+    gdk_frame_clock_request_phase(clock, GDK_FRAME_CLOCK_PHASE_AFTER_PAINT);
+    return FALSE;
+}
+
+void Window::on_frame_drawn(GdkFrameClock*, gpointer self) noexcept {
+    auto* window = static_cast<Window*>(self);
+    if (window->m_destroyed)
+        return;
+    if (auto again = window->m_maximized.frame_drawn(gtk_window_is_maximized(window->m_window.get())))
+        window->ask_maximized(*again);
+    if (auto again = window->m_fullscreen.frame_drawn(window->is_fullscreen()))
+        window->ask_fullscreen(*again);
 }
 
 } // namespace veyra

@@ -2,6 +2,7 @@
 
 #include "shell/core/lifecycle.h"
 #include "shell/core/registry.h"
+#include "shell/core/requested_state.h"
 #include "shell/gtk/gobject_ptr.h"
 
 #include <gtk/gtk.h>
@@ -54,6 +55,16 @@ public:
     // own positions; made when the first of them comes.
     GtkWidget* overlay();
 
+    // Asks the window system to maximize or restore the window, or to show
+    // it full screen or not; a request the window system drops while an
+    // earlier change settles is made again (see RequestedState).
+    void set_maximized(bool on);
+    void set_fullscreen(bool on);
+    void set_fullscreen_on_monitor(int monitor);
+    // Maximizes or restores, from the state the window is in or is asked for.
+    void toggle_maximized();
+    void toggle_fullscreen();
+
     // Starts watching the toolkit window's signals.
     void connect_signals();
     // Asks for a close as the title-bar button does: observers may veto it.
@@ -69,6 +80,12 @@ private:
     static gboolean on_configure(GtkWidget*, GdkEventConfigure* event, gpointer self) noexcept;
     static gboolean on_focus_change(GtkWidget*, GdkEventFocus* event, gpointer self) noexcept;
     static void on_scale_factor(GObject*, GParamSpec*, gpointer self) noexcept;
+    static gboolean on_state_change(GtkWidget*, GdkEventWindowState* event, gpointer self) noexcept;
+    static void on_frame_drawn(GdkFrameClock*, gpointer self) noexcept;
+    bool is_fullscreen() const;
+    // The toolkit requests alone, without recording them.
+    void ask_maximized(bool on);
+    void ask_fullscreen(bool on);
 
     Application& m_application;
     std::string m_label;
@@ -80,6 +97,10 @@ private:
     GtkWidget* m_overlay = nullptr; // owned by the window
     int m_last_width = -1, m_last_height = -1, m_last_x = INT32_MIN, m_last_y = INT32_MIN;
     bool m_destroyed = false;
+    RequestedState m_maximized, m_fullscreen;
+    // The clock of the toolkit window's frames, watched once a state report
+    // comes.
+    GObjectPtr<GdkFrameClock> m_frame_clock;
 };
 
 } // namespace veyra
