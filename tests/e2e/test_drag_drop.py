@@ -12,7 +12,7 @@ import json
 import pytest
 
 from harness import xwindows
-from harness.waiting import assert_holds, wait_until
+from harness.waiting import assert_holds, wait_for, wait_until
 from harness.xdnd import DragSource
 
 URI_LIST = b"file:///tmp/a%20b.txt\r\nfile:///tmp/c.txt\r\n"
@@ -74,7 +74,7 @@ def enter_with_uri_list(source, window, origin, log_path):
     wait_until(lambda: reports_of(log_path, "enter"), what="the enter report")
     for point in OVER_POINTS:
         assert source.move(*at(origin, point)) == {"accepted": True, "action": "XdndActionCopy"}
-    wait_until(lambda: len(reports_of(log_path, "over")) == len(OVER_POINTS), what="an over report per move")
+    wait_for(lambda: len(reports_of(log_path, "over")), len(OVER_POINTS), what="an over report per move")
 
 
 def test_dropped_files_are_reported_with_paths_and_not_given_to_the_page(drag_target):

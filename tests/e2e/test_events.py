@@ -17,7 +17,7 @@ import pytest
 from harness import xwindows
 from harness.pages import serving
 from harness.program import ProgramProcess
-from harness.waiting import assert_holds, wait_until
+from harness.waiting import assert_holds, wait_for, wait_until
 from harness.xdnd import DragSource
 
 # `events.listen(name, event, target)` registers a listener whose calls are
@@ -127,7 +127,7 @@ def test_emit_and_emit_to_reach_the_listeners_the_targets_select(page):
                                 ("app", APP)]}
     assert page.call("emit_to", {"target": window("Webview"), "event": "e", "payload": {"n": 1}}) == {"ok": None}
     assert page.call("emit", {"event": "e"}) == {"ok": None}
-    wait_until(lambda: len(page.received("app")) == 1, what="the emit to everyone")
+    wait_for(lambda: len(page.received("app")), 1, what="the emit to everyone")
     emitted_to = {"event": "e", "payload": {"n": 1}}
     everyone = {"event": "e", "payload": None}
     for name in ("any", "anyLabel", "webview"):
@@ -142,8 +142,8 @@ def test_a_web_view_with_no_matching_listener_gets_nothing_and_unlisten_stops_de
     assert page.call("emit_to", {"target": window("Window"), "event": "e", "payload": 1}) == {"ok": None}
     assert_holds(lambda: page.received("app") == [], 2, what="no delivery to the App listener")
     assert page.call("emit_to", {"target": APP, "event": "e", "payload": 2}) == {"ok": None}
-    wait_until(lambda: page.received("app") == [{"event": "e", "payload": 2, "id": identifier}],
-               what="the delivery to the App listener")
+    wait_for(lambda: page.received("app"), [{"event": "e", "payload": 2, "id": identifier}],
+             what="the delivery to the App listener")
     # Page code removes its callback first, then the native record goes; an
     # event in between finds no callback and is only warned about.
     page.script("window.__VEYRA_EVENT_PLUGIN_INTERNALS__.unregisterListener('e', arguments[0])", identifier)

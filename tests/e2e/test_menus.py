@@ -12,7 +12,7 @@ import json
 import pytest
 
 from harness import xwindows
-from harness.waiting import assert_holds, wait_until
+from harness.waiting import assert_holds, wait_for, wait_until
 
 RUN = "const done = arguments[arguments.length - 1]; "
 CALL = RUN + """
@@ -166,7 +166,7 @@ def test_window_menu_bar_accelerators_and_closing(menu_page):
     # A changed accelerator replaces the old one.
     page.ok("set_accelerator", {"rid": rids["greet"], "kind": "MenuItem", "accelerator": "Alt+F7"})
     xwindows.press_keys(session.env, window, "alt+F7")
-    wait_until(lambda: activations(log_path).count(("greet", "main")) == 2, what="the new accelerator")
+    wait_for(lambda: activations(log_path).count(("greet", "main")), 2, what="the new accelerator")
     xwindows.press_keys(session.env, window, "ctrl+shift+k")
     assert_holds(lambda: activations(log_path).count(("greet", "main")) == 2, 1.0, "the old accelerator is gone")
 
@@ -176,7 +176,7 @@ def test_window_menu_bar_accelerators_and_closing(menu_page):
     assert page.error("items", {"rid": rids["bar"], "kind": "Menu"}) == f"The resource id {rids['bar']} is invalid."
     assert_holds(lambda: page.inner_height() == height_without_bar - bar_height, 0.5, "the bar stays")
     xwindows.press_keys(session.env, window, "ctrl+shift+l")
-    wait_until(lambda: activations(log_path).count(("wrap", "main")) == 2, what="the closed item still works")
+    wait_for(lambda: activations(log_path).count(("wrap", "main")), 2, what="the closed item still works")
 
 
 def test_context_menu_at_a_position_activates_its_item(menu_page):

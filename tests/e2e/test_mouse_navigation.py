@@ -5,7 +5,7 @@ mouseup's default."""
 import pytest
 
 from harness import xwindows
-from harness.waiting import assert_holds, wait_until
+from harness.waiting import assert_holds, wait_for, wait_until
 
 # Where the pointer presses, in the window (and so in the page: the web view
 # fills the window and is not zoomed).
@@ -57,7 +57,7 @@ def test_button_8_goes_back_one_page(launch_driver, pages, prevent):
     press_and_release(session, 8)
 
     back = history_url(pages, 2)
-    wait_until(lambda: current_url(session) == back, what="the web view to go back to page 2")
+    wait_for(lambda: current_url(session), back, what="the web view to go back to page 2")
     assert_one_click(pointer_log(session), page=3, button=3, held_bit=8)
     # Exactly one step back, not two.
     assert_holds(lambda: current_url(session) in (back, None), 1.0, "the web view staying on page 2")
@@ -69,11 +69,11 @@ def test_button_9_goes_forward_one_page(launch_driver, pages):
     session.driver.back()
     session.driver.back()
     first = history_url(pages, 1)
-    wait_until(lambda: current_url(session) == first, what="the web view to be back on page 1")
+    wait_for(lambda: current_url(session), first, what="the web view to be back on page 1")
 
     press_and_release(session, 9)
     forward = history_url(pages, 2)
-    wait_until(lambda: current_url(session) == forward, what="the web view to go forward to page 2")
+    wait_for(lambda: current_url(session), forward, what="the web view to go forward to page 2")
     assert_one_click(pointer_log(session), page=1, button=4, held_bit=16)
     assert_holds(lambda: current_url(session) in (forward, None), 1.0, "the web view staying on page 2")
 

@@ -6,7 +6,7 @@ from urllib.parse import quote
 from selenium.webdriver.common.by import By
 
 from harness import xwindows
-from harness.waiting import assert_holds, wait_until
+from harness.waiting import assert_holds, wait_for
 
 
 def test_new_window_requests_open_nothing_and_the_page_stays(launch_driver, pages):
@@ -38,11 +38,11 @@ def test_links_and_scripts_navigate_to_another_origin(launch_driver, pages):
     session.open(pages.url("/link?to=" + quote(elsewhere, safe="")))
 
     driver.find_element(By.ID, "link").click()
-    wait_until(lambda: session.probe("return location.href") == elsewhere, what=f"the link to reach {elsewhere}")
+    wait_for(lambda: session.probe("return location.href"), elsewhere, what=f"the link to reach {elsewhere}")
     assert driver.find_element(By.ID, "name").text == "elsewhere"
 
     # And back to the first origin by a script's location change.
     home = pages.url("/plain?name=home")
     driver.execute_script("location.href = arguments[0]", home)
-    wait_until(lambda: session.probe("return location.href") == home, what=f"the script to reach {home}")
+    wait_for(lambda: session.probe("return location.href"), home, what=f"the script to reach {home}")
     assert driver.find_element(By.ID, "name").text == "home"

@@ -16,7 +16,7 @@ from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-from harness.waiting import assert_holds, wait_until
+from harness.waiting import assert_holds, wait_for, wait_until
 
 # Replaces fetch with a recorder of the requests the sender makes. Installed
 # by the test after the page has loaded, so it lasts until the next load.
@@ -161,7 +161,7 @@ def test_bridge_is_ready_before_the_first_page_script(launch_driver):
     driver = session.driver
     assert driver.execute_script("return window.seenByFirstScript") == [
         "boolean", "function", "function", "function", "object", "object"]
-    wait_until(lambda: recorded_commands(driver) == ["plugin:app|name"], what="the first script's call")
+    wait_for(lambda: recorded_commands(driver), ["plugin:app|name"], what="the first script's call")
 
 
 def test_family_scripts_run_in_order_in_their_own_scopes(page):
@@ -192,7 +192,7 @@ def test_sub_frames_get_no_bridge(page, pages):
           frame.onload = () => { window.framesLoaded += 1; };
           document.body.appendChild(frame);
         }""", pages.url("/plain?name=child"))
-    wait_until(lambda: driver.execute_script("return window.framesLoaded") == 2, what="both frames to load")
+    wait_for(lambda: driver.execute_script("return window.framesLoaded"), 2, what="both frames to load")
     seen = driver.execute_script("""
         return Array.from(document.querySelectorAll('iframe'), (frame) => {
           const inner = frame.contentWindow;
@@ -287,7 +287,7 @@ def test_drag_regions_decide_what_starts_a_drag_or_toggles_maximize(page):
         ActionChains(driver).pause(1).perform()
         action()
         if expected:
-            wait_until(lambda: recorded_commands(driver) == expected, what=what)
+            wait_for(lambda: recorded_commands(driver), expected, what=what)
         else:
             # Nothing to wait for: give the page time to send something wrong.
             assert_holds(lambda: recorded_commands(driver) == [], 1.0, what)
@@ -337,11 +337,11 @@ def test_keyboard_zoom_steps_and_clamps_the_level(launch_test_host, pages):
         chain.key_up(Keys.CONTROL).perform()
 
     press("-", 5)
-    wait_until(lambda: len(sent_levels()) == 5, what="five zoom levels")
+    wait_for(lambda: len(sent_levels()), 5, what="five zoom levels")
     # Plain floating-point steps, no rounding; the fifth is clamped.
     assert sent_levels() == [0.8, 0.6000000000000001, 0.4000000000000001, 0.20000000000000007, 0.2]
     press("-", 1)
-    wait_until(lambda: len(sent_levels()) == 6, what="a sixth zoom level")
+    wait_for(lambda: len(sent_levels()), 6, what="a sixth zoom level")
     assert sent_levels()[-1] == 0.2
 
     driver.execute_script("window.recordedRequests.length = 0")
@@ -356,5 +356,5 @@ def test_keyboard_zoom_steps_and_clamps_the_level(launch_test_host, pages):
     driver.execute_script("window.recordedRequests.length = 0")
     press("0", 1)
     press("a", 1)
-    wait_until(lambda: sent_levels() == [1], what="the level to go back to 1")
+    wait_for(lambda: sent_levels(), [1], what="the level to go back to 1")
     assert_holds(lambda: sent_levels() == [1], 0.5, "no level sent for Control and a")

@@ -16,7 +16,7 @@ import pytest
 from harness.pages import serving
 from harness.processes import children_of, executable_of, is_running
 from harness.program import DriverSession
-from harness.waiting import assert_holds, wait_until
+from harness.waiting import assert_holds, wait_for, wait_until
 
 CRASH_LINE = "the web process of web view `main` ended: crashed; "
 
@@ -104,7 +104,7 @@ def test_the_page_comes_back_after_its_process_ends_and_a_loop_ends_on_an_error_
     end_web_processes(program.pid, signal.SIGKILL)
     assert next_report(reporting_page, "after the second end")["echo"] == hello
     end_web_processes(program.pid, signal.SIGKILL)
-    wait_until(lambda: len(crash_lines(program)) == 3, what="the third line about an end")
+    wait_for(lambda: len(crash_lines(program)), 3, what="the third line about an end")
     assert crash_lines(program)[2] == (CRASH_LINE + "it ended 3 times within 30 s, showing the error page for "
                                        + start)
     assert_holds(lambda: reporting_page.reports.empty(), 2.0, "no reload of the page")

@@ -12,7 +12,7 @@ import re
 
 from harness.desktop_files import APP_ID, desktop_entry
 from harness.wayland import toplevels_in_protocol_log
-from harness.waiting import wait_until
+from harness.waiting import wait_for, wait_until
 
 START_ADDRESS = "https://lumo.quendal.de/"
 
@@ -72,6 +72,6 @@ def test_automation_pages_and_bridge_answers_under_wayland(launch_test_host, way
     # session as under X11: a click on a link follows it.
     session.open(pages.url("/link?to=/plain%3Fname%3Dclicked"))
     driver.find_element("id", "link").click()
-    wait_until(lambda: session.probe("return document.getElementById('name')?.textContent") == "clicked",
-               what="the clicked link's page")
+    wait_for(lambda: session.probe("return document.getElementById('name')?.textContent"), "clicked",
+             what="the clicked link's page")
     assert driver.execute_script("return history.length") == 3

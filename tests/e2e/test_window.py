@@ -1,7 +1,7 @@
 """The main window: its title, size and start address, and that it is drawn."""
 
 from harness import screenshots, xwindows
-from harness.waiting import assert_holds, wait_until
+from harness.waiting import assert_holds, wait_for, wait_until
 
 START_ADDRESS = "https://lumo.quendal.de/"
 
@@ -35,7 +35,7 @@ def test_page_title_changes_leave_the_window_title_alone(launch_driver, pages):
     assert driver.title == "Initial page title"
 
     assert driver.execute_script("return setPageTitle('Changed by the page')") == "Changed by the page"
-    wait_until(lambda: driver.title == "Changed by the page", what="the page to report its new title")
+    wait_for(lambda: driver.title, "Changed by the page", what="the page to report its new title")
     assert_holds(lambda: xwindows.window_name(session.env, window) == "Quendal", 1.5,
                  "the window title staying 'Quendal'")
 

@@ -20,7 +20,7 @@ from Xlib import display as xdisplay
 from Xlib import Xutil
 from Xlib.ext import shape
 
-from harness.waiting import wait_until
+from harness.waiting import wait_for, wait_until
 
 INVOKE = """
 const [command, args] = arguments;
@@ -75,8 +75,8 @@ class Bridge:
         return answer["ok"]
 
     def eventually(self, family, command, args, expected):
-        wait_until(lambda: self.ok(family, command, args) == expected,
-                   what=f"{family}|{command} {args} to answer {expected!r}")
+        wait_for(lambda: self.ok(family, command, args), expected,
+                 what=f"{family}|{command} {args}")
 
 
 @pytest.fixture
@@ -220,7 +220,7 @@ def test_window_hints_reach_the_x_server(bridge):
 
     assert input_rectangles() > 0
     bridge.ok("window", "set_ignore_cursor_events", {"label": "main", "value": True})
-    wait_until(lambda: input_rectangles() == 0, what="an empty input shape")
+    wait_for(lambda: input_rectangles(), 0, what="an empty input shape")
     bridge.ok("window", "set_ignore_cursor_events", {"label": "main", "value": False})
     wait_until(lambda: input_rectangles() > 0, what="the input shape to come back")
 
@@ -232,11 +232,11 @@ def test_window_hints_reach_the_x_server(bridge):
         icon = window.get_full_property(icon_atom, 0)
         return tuple(icon.value[:2]) if icon else None
 
-    wait_until(lambda: icon_size() == (3, 2), what="the 3 × 2 icon")
+    wait_for(lambda: icon_size(), (3, 2), what="the 3 × 2 icon")
     # An image of the resource table, made by the image family.
     rid = bridge.ok("image", "new", {"rgba": [0, 0, 255, 255] * 10, "width": 5, "height": 2})
     bridge.ok("window", "set_icon", {"label": "main", "value": rid})
-    wait_until(lambda: icon_size() == (5, 2), what="the 5 × 2 icon")
+    wait_for(lambda: icon_size(), (5, 2), what="the 5 × 2 icon")
     assert bridge.window("set_icon", {"label": "main", "value": 9999}) == {
         "error": "The resource id 9999 is invalid."}
     connection.close()
@@ -265,7 +265,7 @@ def test_progress_and_badge_go_out_as_the_launcher_entry_signal(bridge, tmp_path
         bridge.ok("window", "set_progress_bar", {"label": "main", "value": {"status": "normal", "progress": 42}})
         bridge.ok("window", "set_badge_count", {"label": "main", "value": 7})
         bridge.ok("window", "set_progress_bar", {"label": "main", "value": {"status": "none"}})
-        wait_until(lambda: log_path.read_text().count("member=Update") == 3, what="three launcher updates")
+        wait_for(lambda: log_path.read_text().count("member=Update"), 3, what="three launcher updates")
     finally:
         monitor.terminate()
         monitor.wait(timeout=10)
@@ -288,8 +288,8 @@ def test_commands_without_a_label_act_on_the_sender(bridge):
     assert bridge.ok("webview", "get_all_webviews") == [{"label": "main", "windowLabel": "main"}]
     width = bridge.driver.execute_script("return window.innerWidth")
     bridge.ok("webview", "set_webview_zoom", {"value": 2})
-    wait_until(lambda: bridge.driver.execute_script("return window.innerWidth") == width // 2,
-               what="the page to be laid out at twice the size")
+    wait_for(lambda: bridge.driver.execute_script("return window.innerWidth"), width // 2,
+             what="the page to be laid out at twice the size")
 
 
 ERRORS = [
@@ -484,8 +484,8 @@ def test_created_windows_and_web_views_are_announced(bridge, pages):
                                                                                   "url": pages.url("/plain")}})
     expected = [["veyra://window-created", {"label": "second"}], ["veyra://webview-created", {"label": "second"}],
                 ["veyra://webview-created", {"label": "inner"}]]
-    wait_until(lambda: bridge.driver.execute_script("return window.created") == expected,
-               what="the created events")
+    wait_for(lambda: bridge.driver.execute_script("return window.created"), expected,
+             what="the created events")
 
 
 def test_close_goes_through_the_veto_and_destroy_does_not(bridge, pages):

@@ -6,7 +6,7 @@ the window manager keeps (above, below, skip taskbar, every workspace)."""
 import pytest
 from Xlib import display as xdisplay
 
-from harness.waiting import wait_until
+from harness.waiting import wait_for, wait_until
 
 from harness.window_manager import ManagedXServer
 from test_window_commands import Bridge
@@ -100,7 +100,7 @@ def test_window_states_reach_the_window_manager(bridge):
         bridge.ok("window", setter, dict(main, value=False))
         wait_until(lambda: state not in states(), what=f"{state} to go after {setter}")
     bridge.ok("window", "set_visible_on_all_workspaces", dict(main, value=True))
-    wait_until(lambda: desktop() == 0xFFFFFFFF, what="the window on every workspace")
+    wait_for(lambda: desktop(), 0xFFFFFFFF, what="the window on every workspace")
     bridge.ok("window", "set_visible_on_all_workspaces", dict(main, value=False))
     wait_until(lambda: desktop() != 0xFFFFFFFF, what="the window on one workspace")
     connection.close()

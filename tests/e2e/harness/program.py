@@ -13,7 +13,7 @@ from selenium.webdriver.webkitgtk.options import Options
 
 from harness import xwindows
 from harness.processes import children_of, executable_of, group_members, is_running, stop_process_group
-from harness.waiting import DEFAULT_TIMEOUT, wait_for_exit, wait_until
+from harness.waiting import DEFAULT_TIMEOUT, wait_for, wait_for_exit, wait_until
 
 WEBDRIVER = "/usr/bin/WebKitWebDriver"
 # The name the program gives its automation sessions; WebKitWebDriver only
@@ -180,8 +180,8 @@ class DriverSession:
         # among it, when they see the program gone, and then end by
         # themselves. Stopping the group before that would lose the data.
         driver_pid = self.webdriver_process.pid
-        wait_until(lambda: group_members(driver_pid) == [driver_pid], DEFAULT_TIMEOUT,
-                   "the web engine's helper processes to end after the program")
+        wait_for(lambda: group_members(driver_pid), [driver_pid], DEFAULT_TIMEOUT,
+                 "the members of WebKitWebDriver's process group once the program ended")
 
     def stop(self):
         if self.driver is not None:
