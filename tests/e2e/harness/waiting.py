@@ -13,8 +13,9 @@ class WaitTimeout(AssertionError):
 
 def wait_until(condition, timeout=DEFAULT_TIMEOUT, what="the condition"):
     """Calls `condition` until it returns a true value, which is returned.
-    Fails with WaitTimeout after `timeout` seconds; the last value seen is in
-    the message."""
+    Fails with WaitTimeout after `timeout` seconds; the last value the
+    condition returned is in the message. To wait for an answer to become a
+    given value, use wait_for, whose message shows the answer itself."""
     deadline = time.monotonic() + timeout
     last = None
     while True:
@@ -22,7 +23,23 @@ def wait_until(condition, timeout=DEFAULT_TIMEOUT, what="the condition"):
         if last:
             return last
         if time.monotonic() >= deadline:
-            raise WaitTimeout(f"timed out after {timeout} s waiting for {what} (last value: {last!r})")
+            raise WaitTimeout(f"timed out after {timeout} s waiting for {what} "
+                              f"(last value of the condition: {last!r})")
+        time.sleep(POLL_INTERVAL)
+
+
+def wait_for(read, expected, timeout=DEFAULT_TIMEOUT, what="the answer"):
+    """Calls `read` until it answers `expected`, which is returned. Fails with
+    WaitTimeout after `timeout` seconds, naming what was awaited, the value
+    expected and the last answer read."""
+    deadline = time.monotonic() + timeout
+    while True:
+        last = read()
+        if last == expected:
+            return last
+        if time.monotonic() >= deadline:
+            raise WaitTimeout(f"timed out after {timeout} s waiting for {what} to be {expected!r} "
+                              f"(last answer: {last!r})")
         time.sleep(POLL_INTERVAL)
 
 
