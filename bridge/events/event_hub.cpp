@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace veyra {
 namespace {
@@ -108,11 +109,18 @@ void report_emit_failure(const Status& status, std::string_view event) {
 }
 
 bool EventHub::close_is_page_task(const std::string& window_label) const {
-    return m_listeners.any(close_requested_event, [&window_label](const EventTarget& listener) {
-        return (listener.kind == EventTarget::Kind::window ||
-                listener.kind == EventTarget::Kind::webview_window) &&
-               listener.label == window_label;
-    });
+    if (!m_host)
+        return false;
+    std::set<std::string> live;
+    for (const auto& page : m_host->pages())
+        live.insert(page->label());
+    return m_listeners.any(
+        close_requested_event, [&live](const std::string& label) { return live.contains(label); },
+        [&window_label](const EventTarget& listener) {
+            return (listener.kind == EventTarget::Kind::window ||
+                    listener.kind == EventTarget::Kind::webview_window) &&
+                   listener.label == window_label;
+        });
 }
 
 } // namespace veyra

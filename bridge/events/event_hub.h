@@ -49,6 +49,9 @@ public:
     Result<std::uint32_t> listen(const std::string& webview_label, const std::string& event,
                                  const EventTarget& target, std::uint32_t handler);
     void unlisten(const std::string& event, std::uint32_t id) { m_listeners.remove(event, id); }
+    // The web view's document ended (a new one was committed) or the web
+    // view went: its page records are gone, and so are its native ones.
+    void page_ended(const std::string& webview_label) { m_listeners.remove_webview(webview_label); }
 
     // To every listener of the name, whatever its target.
     Status emit(const std::string& event, const nlohmann::json& payload);
@@ -66,7 +69,8 @@ public:
                            const nlohmann::json& payload);
 
     // Whether a page listener of "veyra://close-requested" for `Window` or
-    // `WebviewWindow` of the label makes closing the page's task.
+    // `WebviewWindow` of the label, in a web view that exists now, makes
+    // closing the page's task.
     bool close_is_page_task(const std::string& window_label) const;
 
 private:

@@ -22,6 +22,11 @@ void ListenerStore::remove(const std::string& event, std::uint32_t id) {
     }
 }
 
+void ListenerStore::remove_webview(const std::string& webview_label) {
+    std::lock_guard guard(m_lock);
+    m_listeners.erase(webview_label);
+}
+
 void ListenerStore::visit(const std::string& event, const Visitor& visitor) const {
     std::lock_guard guard(m_lock);
     for (const auto& [label, events] : m_listeners) {
@@ -34,11 +39,12 @@ void ListenerStore::visit(const std::string& event, const Visitor& visitor) cons
 }
 
 bool ListenerStore::any(const std::string& event,
+                        const std::function<bool(const std::string&)>& live,
                         const std::function<bool(const EventTarget&)>& test) const {
     std::lock_guard guard(m_lock);
     for (const auto& [label, events] : m_listeners) {
         auto list = events.find(event);
-        if (list == events.end())
+        if (list == events.end() || !live(label))
             continue;
         if (std::any_of(list->second.begin(), list->second.end(),
                         [&](const JsListener& listener) { return test(listener.target); }))

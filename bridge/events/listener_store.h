@@ -36,6 +36,8 @@ public:
     // Removes every listener with the identifier from the lists for the event
     // of all web views.
     void remove(const std::string& event, std::uint32_t id);
+    // Removes every listener of the web view: its page has ended.
+    void remove_webview(const std::string& webview_label);
 
     // Calls the visitor, with the lock held, for each web view that has at
     // least one listener for the event, in label order; stops when it
@@ -43,8 +45,10 @@ public:
     // this one (the web-view table's).
     void visit(const std::string& event, const Visitor& visitor) const;
 
-    // Whether any web view has a listener for the event whose target passes.
-    bool any(const std::string& event, const std::function<bool(const EventTarget&)>& test) const;
+    // Whether any web view that `live` accepts has a listener for the event
+    // whose target passes.
+    bool any(const std::string& event, const std::function<bool(const std::string&)>& live,
+             const std::function<bool(const EventTarget&)>& test) const;
 
     // For tests and refusal checks: the listeners of one web view and event.
     std::vector<JsListener> listeners(const std::string& webview_label,

@@ -93,6 +93,10 @@ std::shared_ptr<EventHub> install_page_events(Application& application) {
                 write_error_line(std::string("failed to emit a window event: ") + error.what());
             }
         });
+    application.add_page_end_observer(
+        [events](const std::string& webview_label, Application::PageEnd) {
+            events->page_ended(webview_label);
+        });
     return events;
 }
 

@@ -35,6 +35,11 @@ void Application::add_window_event_observer(WindowEventObserver observer) {
     m_window_observers.push_back(std::move(observer));
 }
 
+void Application::add_page_end_observer(PageEndObserver observer) {
+    std::lock_guard guard(m_observers_lock);
+    m_page_end_observers.push_back(std::move(observer));
+}
+
 void Application::add_uri_scheme(std::string name, UriSchemeHandler handler) {
     std::lock_guard guard(m_schemes_lock);
     m_uri_schemes.emplace_back(std::move(name), std::move(handler));
@@ -103,6 +108,16 @@ void Application::emit_window_event(const std::string& label, const WindowEvent&
 
 void Application::emit_webview_event(const std::string& label, const DragDropEvent& event) {
     notify_families(lifecycle_events::Webview{label, event});
+}
+
+void Application::page_ended(const std::string& webview_label, PageEnd end) {
+    std::vector<PageEndObserver> observers;
+    {
+        std::lock_guard guard(m_observers_lock);
+        observers = m_page_end_observers;
+    }
+    for (auto& observer : observers)
+        observer(webview_label, end);
 }
 
 void Application::window_destroyed(const std::string& label) {

@@ -29,6 +29,10 @@ class Application {
 public:
     using SetupHook = std::function<Status(Application&)>;
     using WindowEventObserver = std::function<void(const std::string& label, const WindowEvent&)>;
+    // What ends the page of a web view: a new document committed in its main
+    // frame, or the web view itself going.
+    enum class PageEnd { new_document, webview_gone };
+    using PageEndObserver = std::function<void(const std::string& webview_label, PageEnd)>;
     // A text posted by page script to the message handler "ipc".
     using PageMessageHandler = std::function<void(WebView&, std::string message)>;
     // The scripts every page of a new web view gets, made by the layer above
@@ -62,6 +66,7 @@ public:
         m_page_message_handler = std::move(handler);
     }
     void add_window_event_observer(WindowEventObserver observer);
+    void add_page_end_observer(PageEndObserver observer);
 
     // The custom URI schemes every web view's context serves, in the order
     // they were added ("veyra", then "ipc"); the table has its own lock.
@@ -80,6 +85,7 @@ public:
     void handle_lifecycle_event(const LifecycleEvent& event);
     void emit_window_event(const std::string& label, const WindowEvent& event);
     void emit_webview_event(const std::string& label, const DragDropEvent& event);
+    void page_ended(const std::string& webview_label, PageEnd end);
     void window_destroyed(const std::string& label);
     void page_message(WebView& webview, std::string message);
     bool navigation_allowed(const std::string& webview_label, const std::string& url);
@@ -104,6 +110,7 @@ private:
 
     std::mutex m_observers_lock;
     std::vector<WindowEventObserver> m_window_observers;
+    std::vector<PageEndObserver> m_page_end_observers;
 
     LabeledRegistry<Window> m_windows;
     LabeledRegistry<WebView> m_webviews;

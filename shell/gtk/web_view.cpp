@@ -110,6 +110,8 @@ void WebView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoint
         webview->m_take_focus = false;
         gtk_widget_grab_focus(GTK_WIDGET(view));
     }
+    if (event == WEBKIT_LOAD_COMMITTED)
+        webview->m_application.page_ended(webview->m_label, Application::PageEnd::new_document);
     if (event == WEBKIT_LOAD_COMMITTED && !webview->m_committed) {
         webview->m_committed = true;
         auto pending = std::move(webview->m_pending_scripts);
@@ -131,7 +133,8 @@ void WebView::on_destroy(GtkWidget*, gpointer self) noexcept {
     webview->m_destroyed = true;
     auto keep_alive = webview->shared_from_this();
     webview->m_context->webview_labels.erase(webview->m_label);
-    webview->m_application.webviews().remove_entry(webview->m_label, webview);
+    if (webview->m_application.webviews().remove_entry(webview->m_label, webview))
+        webview->m_application.page_ended(webview->m_label, Application::PageEnd::webview_gone);
 }
 
 gboolean WebView::on_button(GtkWidget*, GdkEventButton* event, gpointer self) noexcept {

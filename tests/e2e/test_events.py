@@ -215,13 +215,18 @@ class _Reports(http.server.BaseHTTPRequestHandler):
             self.server.reports.append(query["what"])
             body = b"ok"
         else:
+            # With `reload`, the page reloads itself once it listens, and
+            # the reloaded document only reports that it is there.
+            then_reload = ("sessionStorage.setItem('reloaded', '1'); location.reload();"
+                           if "reload" in query else "")
             body = ("<!doctype html><title>close</title><body>close<script>"
                     "const internals = window.__VEYRA_INTERNALS__;"
                     "const report = (what) => fetch('/report?what=' + what);"
                     "const handler = internals.transformCallback((data) => report('event-' + data.event));"
+                    "if (sessionStorage.getItem('reloaded')) report('reloaded'); else "
                     f"internals.invoke('plugin:event|listen', {{event: 'veyra://close-requested', "
-                    f"target: {query['target']}, handler}}).then(() => report('listening'),"
-                    " (error) => report('refused'));"
+                    f"target: {query['target']}, handler}}).then(() => report('listening').then(() => {{"
+                    f"{then_reload} }}), (error) => report('refused'));"
                     "</script>").encode()
         self.send_response(200)
         self.send_header("Content-Type", "text/html; charset=utf-8")
@@ -240,8 +245,10 @@ def close_pages():
         yield server
 
 
-def _start_host_listening_for_close(launch_app, app_env, build_dir, close_pages, target):
+def _start_host_listening_for_close(launch_app, app_env, build_dir, close_pages, target, reload=False):
     url = f"http://127.0.0.1:{close_pages.server_address[1]}/close?target={json.dumps(target)}"
+    if reload:
+        url += "&reload=1"
     program = launch_app(env=dict(app_env, QUENDAL_TEST_START_URL=url),
                          command=[str(build_dir / "quendal-test-host")])
     wait_until(lambda: "listening" in close_pages.reports, what="the page to listen for close requests")
@@ -264,6 +271,16 @@ def test_an_any_listener_does_not_keep_the_window_and_the_program_exits_0(
     program.request_close()
     assert program.wait() == 0
     assert program.stdout == ""
+
+
+def test_a_close_listener_ends_with_its_document_and_the_close_then_goes_through(
+        launch_app, app_env, build_dir, close_pages):
+    program = _start_host_listening_for_close(launch_app, app_env, build_dir, close_pages, window("Window"),
+                                              reload=True)
+    wait_until(lambda: "reloaded" in close_pages.reports, what="the reloaded page")
+    program.request_close()
+    assert program.wait() == 0
+    assert "event-veyra://close-requested" not in close_pages.reports
 
 
 def test_the_product_refuses_every_event_command_and_closes_as_before(launch_driver, pages):

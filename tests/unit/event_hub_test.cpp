@@ -219,6 +219,30 @@ TEST_F(EventHubTest, OnlyWindowOrWebviewWindowListenersOfTheLabelTakeOverClosing
     }
 }
 
+TEST_F(EventHubTest, ListenersEndWithTheirPageAndOnlyLiveOnesTakeOverClosing) {
+    const char* close = "veyra://close-requested";
+    ASSERT_TRUE(hub.listen("main", close, EventTarget::window("main"), 1).ok());
+    ASSERT_TRUE(hub.listen("side", close, EventTarget::webview_window("main"), 2).ok());
+    ASSERT_TRUE(hub.listen("side", "e", EventTarget::any(), 3).ok());
+    ASSERT_TRUE(hub.close_is_page_task("main"));
+
+    // A new document in "main" ends its records; "side" keeps its own.
+    hub.page_ended("main");
+    EXPECT_TRUE(hub.listeners().listeners("main", close).empty());
+    EXPECT_TRUE(hub.close_is_page_task("main"));
+    // A web view that is gone no longer counts, even before its records end.
+    host->views.erase("side");
+    EXPECT_FALSE(hub.close_is_page_task("main"));
+    hub.page_ended("side");
+    EXPECT_TRUE(hub.listeners().listeners("side", "e").empty());
+
+    // Unlisten of an identifier whose record ended removes nothing else, and
+    // identifiers keep counting.
+    hub.unlisten(close, 0);
+    EXPECT_EQ(*hub.listen("main", close, EventTarget::window("main"), 4), 3u);
+    EXPECT_TRUE(hub.close_is_page_task("main"));
+}
+
 TEST(BuiltinEvents, NamesPayloadsAndDelivery) {
     using Delivery = BuiltinEvent::Delivery;
     struct Case {
