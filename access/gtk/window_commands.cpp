@@ -343,10 +343,8 @@ ShellCommands window_commands(Application& application) {
             return position_json(frame.x * scale, frame.y * scale);
         }));
     add("inner_size", on_window([](Window& window) -> Result<json> {
-            int width = 0, height = 0;
-            gtk_window_get_size(gtk_of(window), &width, &height);
-            int scale = scale_of(window);
-            return size_json(width * scale, height * scale);
+            auto [width, height] = window.inner_size();
+            return size_json(width, height);
         }));
     add("outer_size", on_window([](Window& window) -> Result<json> {
             GdkRectangle frame = outer_frame(window);

@@ -54,18 +54,28 @@ void Window::ask_fullscreen(bool on) {
 
 void Window::set_fullscreen_on_monitor(int monitor) {
     m_fullscreen.requested(true);
-    gtk_window_fullscreen_on_monitor(m_window.get(), gtk_window_get_screen(m_window.get()), monitor);
+    gtk_window_fullscreen_on_monitor(m_window.get(), gtk_window_get_screen(m_window.get()),
+                                     monitor);
 }
 
 void Window::toggle_maximized() {
     set_maximized(!m_maximized.expected(gtk_window_is_maximized(m_window.get())));
 }
 
-void Window::toggle_fullscreen() { set_fullscreen(!m_fullscreen.expected(is_fullscreen())); }
+void Window::toggle_fullscreen() {
+    set_fullscreen(!m_fullscreen.expected(is_fullscreen()));
+}
 
 bool Window::is_fullscreen() const {
     GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(m_window.get()));
     return window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+}
+
+std::pair<int, int> Window::inner_size() const {
+    int width = 0, height = 0;
+    gtk_window_get_size(m_window.get(), &width, &height);
+    int scale = gtk_widget_get_scale_factor(GTK_WIDGET(m_window.get()));
+    return {width * scale, height * scale};
 }
 
 void Window::request_close() {
@@ -168,7 +178,10 @@ void Window::on_destroy(GtkWidget*, gpointer self) noexcept {
 gboolean Window::on_configure(GtkWidget* widget, GdkEventConfigure* event, gpointer self) noexcept {
     auto* window = static_cast<Window*>(self);
     int scale = gtk_widget_get_scale_factor(widget);
-    int width = event->width * scale, height = event->height * scale;
+    // The event's size is the toolkit window's, which holds the title bar
+    // and shadow margins when the decorations are drawn by the client; the
+    // size reported is the inner one.
+    auto [width, height] = window->inner_size();
     int x = event->x * scale, y = event->y * scale;
     if (width != window->m_last_width || height != window->m_last_height) {
         window->m_last_width = width;
@@ -195,11 +208,10 @@ void Window::on_scale_factor(GObject* object, GParamSpec*, gpointer self) noexce
     auto* window = static_cast<Window*>(self);
     GtkWidget* widget = GTK_WIDGET(object);
     int scale = gtk_widget_get_scale_factor(widget);
-    int width = 0, height = 0;
-    gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+    auto [width, height] = window->inner_size();
     window->m_application.emit_window_event(
-        window->m_label, window_events::ScaleFactorChanged{static_cast<double>(scale),
-                                                           width * scale, height * scale});
+        window->m_label,
+        window_events::ScaleFactorChanged{static_cast<double>(scale), width, height});
 }
 
 gboolean Window::on_state_change(GtkWidget* widget, GdkEventWindowState* event,
@@ -232,7 +244,8 @@ void Window::on_frame_drawn(GdkFrameClock*, gpointer self) noexcept {
     auto* window = static_cast<Window*>(self);
     if (window->m_destroyed)
         return;
-    if (auto again = window->m_maximized.frame_drawn(gtk_window_is_maximized(window->m_window.get())))
+    if (auto again =
+            window->m_maximized.frame_drawn(gtk_window_is_maximized(window->m_window.get())))
         window->ask_maximized(*again);
     if (auto again = window->m_fullscreen.frame_drawn(window->is_fullscreen()))
         window->ask_fullscreen(*again);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace veyra {
 
@@ -64,6 +65,10 @@ public:
     // Maximizes or restores, from the state the window is in or is asked for.
     void toggle_maximized();
     void toggle_fullscreen();
+
+    // The client area's size in physical pixels, without decorations the
+    // toolkit draws itself.
+    std::pair<int, int> inner_size() const;
 
     // Starts watching the toolkit window's signals.
     void connect_signals();

@@ -75,3 +75,31 @@ def test_automation_pages_and_bridge_answers_under_wayland(launch_test_host, way
     wait_for(lambda: session.probe("return document.getElementById('name')?.textContent"), "clicked",
              what="the clicked link's page")
     assert driver.execute_script("return history.length") == 3
+
+
+LISTEN_FOR_RESIZE = """
+const done = arguments[arguments.length - 1];
+const internals = window.__VEYRA_INTERNALS__;
+window.resizes = [];
+internals.invoke('plugin:event|listen', {
+  event: 'veyra://resize', target: {kind: 'Window', label: 'main'},
+  handler: internals.transformCallback((data) => window.resizes.push(data.payload)),
+}).then(() => done(true), (error) => done(String(error)));
+"""
+
+
+def test_resize_events_carry_the_inner_size_without_the_drawn_decorations(launch_test_host, wayland_env, pages):
+    # GTK draws the title bar and shadow itself under weston: the toolkit
+    # window is larger than the client area that inner_size measures.
+    session = launch_test_host(pages.url("/plain?name=resize"), env=wayland_env)
+    driver = session.driver
+    assert driver.execute_async_script(LISTEN_FOR_RESIZE) is True
+    main = {"label": "main"}
+    answer = driver.execute_async_script(SETTLE, "plugin:window|set_size",
+                                         dict(main, value={"width": 1000, "height": 700}))
+    assert answer == {"ok": None}
+    size = {"width": 1000, "height": 700}
+    wait_for(lambda: driver.execute_async_script(SETTLE, "plugin:window|inner_size", main), {"ok": size},
+             what="the new inner size")
+    wait_for(lambda: (session.probe("return window.resizes") or [None])[-1], size,
+             what="the last resize event to carry the inner size")
