@@ -67,7 +67,7 @@ Status build_application(Application& application, const ProgramDefinition& prog
     set_process_main_loop(loop);
     application.attach_main_loop(loop);
     application.attach_color_scheme(std::make_unique<ColorSchemeWatcher>(
-        [&application](Theme theme) { application.theme_changed(theme); }));
+        [&application](Theme theme) { application.desktop_theme_changed(theme); }));
     // The event system first: the families and the shell's window events
     // reach the pages through it.
     auto services = builtin_family_services(application);

@@ -25,11 +25,7 @@ public:
         for_each_window([](GtkWidget* window) { gtk_widget_hide(window); });
     }
     void set_theme(std::optional<Theme> theme) override {
-        m_application.main_loop().post([this, theme] {
-            Theme applied =
-                theme ? *theme : m_application.read_desktop_theme().value_or(Theme::light);
-            m_application.theme_changed(applied);
-        });
+        m_application.main_loop().post([this, theme] { m_application.set_app_theme(theme); });
     }
     void request_exit(std::int32_t code) override { veyra::request_exit(code); }
 

@@ -496,19 +496,12 @@ ShellCommands window_commands(Application& application) {
             return json(title ? title : "");
         }));
     add("theme", on_window([&application](Window& window) -> Result<json> {
-            auto theme = window.explicit_theme();
-            if (!theme)
-                theme = application.read_desktop_theme();
-            return json(theme_name(theme.value_or(Theme::light)));
+            return json(theme_name(application.effective_theme(window)));
         }));
     add("set_theme",
         with_value<std::optional<Theme>>(
             read_optional_theme, [&application](Window& window, std::optional<Theme>& theme) {
-                window.set_explicit_theme(theme);
-                Theme applied =
-                    theme ? *theme : application.read_desktop_theme().value_or(Theme::light);
-                apply_toolkit_theme(applied);
-                application.emit_window_event(window.label(), window_events::ThemeChanged{applied});
+                application.set_window_theme(window, theme);
                 return Result<json>(nullptr);
             }));
 

@@ -142,11 +142,60 @@ bool Application::navigation_allowed(const std::string& webview_label, const std
     return true;
 }
 
-void Application::theme_changed(Theme theme) {
-    apply_toolkit_theme(theme);
-    for (auto& window : m_windows.snapshot())
-        if (!window->explicit_theme())
-            emit_window_event(window->label(), window_events::ThemeChanged{theme});
+Theme Application::effective_theme(const Window& window) const {
+    if (auto own = window.explicit_theme())
+        return *own;
+    if (m_app_theme)
+        return *m_app_theme;
+    return read_desktop_theme().value_or(Theme::light);
+}
+
+void Application::set_app_theme(std::optional<Theme> theme) {
+    m_app_theme = theme;
+    update_themes(std::nullopt);
+}
+
+void Application::set_window_theme(Window& window, std::optional<Theme> theme) {
+    window.set_explicit_theme(theme);
+    Theme effective = effective_theme(window);
+    // The toolkit's preference is one for the whole process: a window given
+    // its own theme is styled with it even when its pages already know it.
+    apply_toolkit_theme(effective);
+    if (effective == window.shown_theme())
+        return;
+    window.set_shown_theme(effective);
+    emit_window_event(window.label(), window_events::ThemeChanged{effective});
+}
+
+void Application::desktop_theme_changed(Theme theme) {
+    update_themes(theme);
+}
+
+void Application::update_themes(std::optional<Theme> desktop) {
+    std::vector<std::pair<std::string, Theme>> changed;
+    for (auto& window : m_windows.snapshot()) {
+        Theme effective;
+        if (auto own = window->explicit_theme())
+            effective = *own;
+        else if (m_app_theme)
+            effective = *m_app_theme;
+        else {
+            if (!desktop)
+                desktop = read_desktop_theme().value_or(Theme::light);
+            effective = *desktop;
+        }
+        if (effective == window->shown_theme())
+            continue;
+        window->set_shown_theme(effective);
+        changed.emplace_back(window->label(), effective);
+    }
+    // Every window that changes moves to the same theme: the application's
+    // or the desktop's.
+    if (changed.empty())
+        return;
+    apply_toolkit_theme(changed.front().second);
+    for (const auto& [label, theme] : changed)
+        emit_window_event(label, window_events::ThemeChanged{theme});
 }
 
 } // namespace veyra

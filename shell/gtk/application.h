@@ -60,6 +60,15 @@ public:
     }
     // The desktop preference, read anew (blocking); nothing without a portal.
     std::optional<Theme> read_desktop_theme() const;
+    // Themes, on the main thread. A window's effective theme is its own,
+    // else the application's, else the desktop's. A change restyles and
+    // tells only the windows whose effective theme it changes.
+    std::optional<Theme> app_theme() const { return m_app_theme; }
+    Theme effective_theme(const Window& window) const;
+    void set_app_theme(std::optional<Theme> theme);
+    void set_window_theme(Window& window, std::optional<Theme> theme);
+    // The desktop preference changed.
+    void desktop_theme_changed(Theme theme);
 
     void set_setup_hook(SetupHook hook) { m_setup_hook = std::move(hook); }
     void set_page_message_handler(PageMessageHandler handler) {
@@ -89,12 +98,14 @@ public:
     void window_destroyed(const std::string& label);
     void page_message(WebView& webview, std::string message);
     bool navigation_allowed(const std::string& webview_label, const std::string& url);
-    void theme_changed(Theme theme);
 
 private:
     void run_setup();
     void notify_families(const LifecycleEvent& event);
     void shutdown();
+    // Gives every window its effective theme; `desktop` is the desktop's
+    // preference when known, else it is read if needed.
+    void update_themes(std::optional<Theme> desktop);
 
     std::shared_ptr<const Context> m_context;
     std::string m_invoke_key;
@@ -102,6 +113,7 @@ private:
     std::atomic<bool> m_setup_done{false};
     std::shared_ptr<MainLoop> m_main_loop;
     std::unique_ptr<ColorSchemeWatcher> m_color_scheme;
+    std::optional<Theme> m_app_theme;
     SetupHook m_setup_hook;
     PageMessageHandler m_page_message_handler;
 

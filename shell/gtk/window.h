@@ -32,6 +32,9 @@ public:
     ResourceTable& resources() { return m_resources; }
     std::optional<Theme> explicit_theme() const { return m_explicit_theme; }
     void set_explicit_theme(std::optional<Theme> theme) { m_explicit_theme = theme; }
+    // The theme the window was last styled with and its pages told of.
+    Theme shown_theme() const { return m_shown_theme; }
+    void set_shown_theme(Theme theme) { m_shown_theme = theme; }
 
     // What the window's commands set that the toolkit keeps no getter for.
     struct Controls {
@@ -97,6 +100,7 @@ private:
     GObjectPtr<GtkWindow> m_window;
     GtkWidget* m_container; // owned by the window
     std::optional<Theme> m_explicit_theme;
+    Theme m_shown_theme = Theme::light;
     ResourceTable m_resources;
     Controls m_controls;
     GtkWidget* m_overlay = nullptr; // owned by the window

@@ -46,7 +46,7 @@ void set_window_icon(GtkWindow* window, const RgbaImage& image) {
 
 // The toolkit window with the definition's attributes, in the shell's order.
 GtkWidget* create_toolkit_window(Application& application, const WindowDefinition& definition,
-                                 GtkWidget** container) {
+                                 std::optional<Theme> theme, GtkWidget** container) {
     const WindowAttributes& attributes = definition.window;
     GtkWidget* widget = gtk_application_window_new(application.main_loop().toolkit_application());
     if (!widget)
@@ -98,13 +98,9 @@ GtkWidget* create_toolkit_window(Application& application, const WindowDefinitio
     gtk_window_set_keep_below(window, attributes.always_on_bottom);
     if (attributes.visible_on_all_workspaces)
         gtk_window_stick(window);
-    // The window's decorations follow the desktop preference when it can be read.
-    if (!definition.theme) {
-        if (auto theme = application.read_desktop_theme())
-            apply_toolkit_theme(*theme);
-    } else {
-        apply_toolkit_theme(*definition.theme);
-    }
+    // The window's decorations follow its theme when it is known.
+    if (theme)
+        apply_toolkit_theme(*theme);
     if (definition.icon)
         set_window_icon(window, *definition.icon);
     if (definition.window_background_color) {
@@ -352,11 +348,17 @@ Result<std::shared_ptr<Window>> build_window(Application& application,
         definition.icon = application.context().default_window_icon;
 
     GtkWidget* container = nullptr;
-    GtkWidget* toolkit_window = create_toolkit_window(application, definition, &container);
+    // Its own theme, else the application's, else the desktop's when it can
+    // be read.
+    std::optional<Theme> theme = definition.theme ? definition.theme : application.app_theme();
+    if (!theme)
+        theme = application.read_desktop_theme();
+    GtkWidget* toolkit_window = create_toolkit_window(application, definition, theme, &container);
     if (!toolkit_window)
         return Error{"failed to create window"};
     auto window = std::make_shared<Window>(application, label, GTK_WINDOW(toolkit_window),
                                            container, definition.theme);
+    window->set_shown_theme(theme.value_or(Theme::light));
     window->connect_signals();
     record_controls(*window, definition.window);
     application.windows().insert(label, window);

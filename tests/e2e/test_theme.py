@@ -7,7 +7,7 @@ from that setting, so the media query shows what the program decided."""
 
 import pytest
 
-from harness.waiting import wait_until
+from harness.waiting import assert_holds, wait_for, wait_until
 
 PREFERS_DARK = "return matchMedia('(prefers-color-scheme: dark)').matches"
 
@@ -39,3 +39,48 @@ def test_page_follows_the_portal_color_scheme(private_bus, start_portal, launch_
     portal.change_color_scheme(changed)
     wait_until(lambda: session.probe(PREFERS_DARK) is (changed == 1),
                what=f"the page to see {'dark' if changed == 1 else 'light'} after SettingChanged")
+
+
+THEME_PAGE = """
+const done = arguments[arguments.length - 1];
+const internals = window.__VEYRA_INTERNALS__;
+window.themes = [];
+window.call = (command, args) => internals.invoke(command, args).then(
+  (value) => ({ok: value === undefined ? null : value}), (error) => ({error: String(error)}));
+call('plugin:event|listen', {
+  event: 'veyra://theme-changed', target: {kind: 'Window', label: 'main'},
+  handler: internals.transformCallback((data) => window.themes.push(data.payload)),
+}).then(done);
+"""
+CALL = "const done = arguments[arguments.length - 1]; call(arguments[0], arguments[1]).then(done);"
+
+
+def test_the_application_theme_outlasts_desktop_changes_until_it_is_unset(private_bus, start_portal, app_env,
+                                                                         launch_test_host, pages):
+    # The bus and the portal first, so that they are stopped last.
+    portal = start_portal(0)
+    app_env["DBUS_SESSION_BUS_ADDRESS"] = private_bus.address
+    session = launch_test_host(pages.url("/plain?name=app-theme"))
+    driver = session.driver
+    driver.set_script_timeout(30)
+    assert "ok" in driver.execute_async_script(THEME_PAGE)
+
+    def call(command, args):
+        return driver.execute_async_script(CALL, command, args)
+
+    def state():
+        return {"theme": call("plugin:window|theme", {"label": "main"}), "dark": session.probe(PREFERS_DARK),
+                "told": session.probe("return window.themes")}
+
+    assert call("plugin:app|set_app_theme", {"theme": "dark"}) == {"ok": None}
+    dark = {"theme": {"ok": "dark"}, "dark": True, "told": ["dark"]}
+    wait_for(state, dark, what="the application theme")
+    # The desktop turning dark changes nothing and tells nothing; turning
+    # light leaves the application's choice in place.
+    portal.change_color_scheme(1)
+    portal.change_color_scheme(0)
+    assert_holds(lambda: state() == dark, 1.0, what="the application theme after desktop changes")
+    # Unset, the desktop's preference applies again, told once.
+    assert call("plugin:app|set_app_theme", {"theme": None}) == {"ok": None}
+    wait_for(state, {"theme": {"ok": "light"}, "dark": False, "told": ["dark", "light"]},
+             what="the desktop theme after unsetting the application's")
