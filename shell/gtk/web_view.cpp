@@ -193,8 +193,10 @@ gboolean WebView::on_drag_motion(GtkWidget* widget, GdkDragContext* context, gin
                                  guint time, gpointer self) noexcept {
     auto* webview = static_cast<WebView*>(self);
     if (!webview->m_drag.tracking) {
-        if (!offers_uri_list(widget, context))
-            return FALSE; // plain text and the like belong to the page
+        // A drag that starts in this web view (a link, an image, an element
+        // the page made draggable) is the page's own, as is plain text.
+        if (gtk_drag_get_source_widget(context) == widget || !offers_uri_list(widget, context))
+            return FALSE;
         webview->m_drag = {};
         webview->m_drag.tracking = true;
     }
@@ -242,10 +244,12 @@ void WebView::on_drag_data_received(GtkWidget* widget, GdkDragContext* context, 
     gint length = 0;
     const guchar* data = gtk_selection_data_get_data_with_length(selection, &length);
     std::vector<std::string> paths;
+    // Only "file:" URIs name files; other entries of the list are left out.
     if (data && length > 0)
         for (const auto& uri : parse_uri_list(
                  {reinterpret_cast<const char*>(data), static_cast<std::size_t>(length)}))
-            paths.push_back(drag_uri_to_path(uri));
+            if (auto path = drag_uri_to_path(uri))
+                paths.push_back(std::move(*path));
     if (webview->m_drag.dropping) {
         webview->report_drag({DragDropEvent::Kind::drop, std::move(paths), static_cast<double>(x),
                               static_cast<double>(y)});

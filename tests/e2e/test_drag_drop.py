@@ -1,7 +1,8 @@
 """Drags from another X client onto the web view: a URI list (files from a
 file manager) is taken by the shell and reported as enter, over, drop or
 leave with paths and positions, and never dropped into the page; plain text
-goes to the page as in a browser.
+goes to the page as in a browser, and so does a drag that starts in the
+page itself, a link for instance.
 
 The drag source is harness/xdnd.py; the reports are read from the log that
 the test host writes when QUENDAL_TEST_EVENT_LOG names a file."""
@@ -127,4 +128,49 @@ def test_plain_text_goes_to_the_page_and_is_not_reported(drag_target):
     drops = wait_until(lambda: [drag for drag in page_drags(session) if drag["type"] == "drop"],
                        what="the page's drop event")
     assert drops == [{"type": "drop", "text": text}]
+    assert reports(log_path) == []
+
+
+# A link of the page and what the page sees of dragging it: its dragstart,
+# and the URI list of each drop that reaches the document.
+PAGE_WITH_A_LINK = """
+const link = document.createElement("a");
+link.id = "link";
+link.href = "/plain?name=dragged";
+link.textContent = "a link to drag";
+link.style = "position: fixed; left: 40px; top: 40px; font-size: 40px";
+document.body.append(link);
+window.linkDrags = [];
+for (const type of ["dragstart", "dragover", "drop"])
+  document.addEventListener(type, (event) => window.linkDrags.push(
+    {type, uris: type === "drop" ? event.dataTransfer.getData("text/uri-list") : null}));
+const box = link.getBoundingClientRect();
+return [Math.round(box.left + 20), Math.round(box.top + box.height / 2)];
+"""
+
+
+def test_a_link_dragged_inside_the_page_is_dropped_into_the_page_and_not_reported(drag_target, pages):
+    session, window, origin, log_path = drag_target
+    start_x, start_y = session.driver.execute_script(PAGE_WITH_A_LINK)
+
+    def seen(type):
+        return [drag for drag in session.probe("return window.linkDrags") or [] if drag["type"] == type]
+
+    def move_until(points, type, what):
+        # The engine answers a move only after the page has handled the one
+        # before: keep moving until the page has seen the event.
+        points = itertools.cycle(points)
+        wait_until(lambda: xwindows.pointer(session.env, window, *next(points)) or seen(type), what=what)
+
+    xwindows.pointer(session.env, window, start_x, start_y, "down")
+    try:
+        move_until([(start_x + 30, start_y + 10), (start_x + 40, start_y + 20)], "dragstart",
+                   "the page's dragstart")
+        move_until([(400, 300), (410, 310)], "dragover", "the page's dragover")
+    finally:
+        xwindows.pointer(session.env, window, 410, 310, "up")
+
+    drops = wait_until(lambda: seen("drop"), what="the page's drop event")
+    assert drops == [{"type": "drop", "uris": pages.url("/plain?name=dragged")}]
+    # The shell leaves the page's own drag alone: no drag report at all.
     assert reports(log_path) == []

@@ -9,15 +9,26 @@ TEST(DragUris, ParsesAUriList) {
     EXPECT_EQ(uris, (std::vector<std::string>{"file:///a/b.txt", "file:///c%20d", "https://x/"}));
 }
 
-TEST(DragUris, TurnsUrisIntoPaths) {
+TEST(DragUris, TurnsFileUrisIntoPathsAndNothingElse) {
     struct Case {
         const char* uri;
-        const char* path;
+        std::optional<std::string> path;
     };
-    for (auto [uri, path] :
-         {Case{"file:///home/u/a%20b.txt", "/home/u/a b.txt"},
-          Case{"file:///tmp/%C3%A9t%C3%A9", "/tmp/\xC3\xA9t\xC3\xA9"},
-          Case{"file:///bad%zz%4", "/bad%zz%4"}, Case{"/already/a/path", "/already/a/path"},
-          Case{"https://example.test/x%2Fy", "https://example.test/x/y"}})
-        EXPECT_EQ(drag_uri_to_path(uri), path) << uri;
+    const Case cases[] = {
+        {"file:///home/u/a%20b.txt", "/home/u/a b.txt"},
+        {"file:///tmp/%C3%A9t%C3%A9", "/tmp/\xC3\xA9t\xC3\xA9"},
+        {"file:///bad%zz%4", "/bad%zz%4"},
+        {"FILE://localhost/etc/x%2Fy", "/etc/x/y"},
+        {"file:/short/form", "/short/form"},
+        // Not a file on this machine, or not a path at all.
+        {"file://server/share/a", std::nullopt},
+        {"file://", std::nullopt},
+        {"file:relative", std::nullopt},
+        {"file:///a%00b", std::nullopt},
+        {"/already/a/path", std::nullopt},
+        {"https://example.test/x%2Fy", std::nullopt},
+        {"data:text/plain,file:///x", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(drag_uri_to_path(c.uri), c.path) << c.uri;
 }

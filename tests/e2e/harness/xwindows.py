@@ -119,6 +119,18 @@ def click_button(env, window, button, x, y):
     assert result.returncode == 0, f"xdotool failed: {result.stderr}"
 
 
+def pointer(env, window, x, y, action=None, button=1):
+    """Moves the pointer to (x, y) inside the window, then presses
+    (action "down") or releases ("up") `button` there, or neither (None),
+    through the XTEST extension. A button pressed stays held between calls,
+    as a hand dragging with a real mouse keeps it down."""
+    arguments = ["mousemove", "--window", str(window), str(x), str(y)]
+    if action is not None:
+        arguments += [f"mouse{action}", str(button)]
+    result = _xdotool(env, *arguments)
+    assert result.returncode == 0, f"xdotool failed: {result.stderr}"
+
+
 def resize_window(env, window, width, height):
     """Asks for a new size of the window, as a window manager or the user
     would; without a window manager the X server applies it at once."""
