@@ -118,7 +118,8 @@ Result<std::string> path_extname(std::string_view path) {
     if (!name)
         return Error{std::string(no_extension)};
     auto dot = name->rfind('.');
-    if (dot == std::string_view::npos || dot == 0)
+    // A name that starts with its only dot, or ends with a dot, has none.
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name->size())
         return Error{std::string(no_extension)};
     return std::string(name->substr(dot + 1));
 }

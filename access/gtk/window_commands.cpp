@@ -433,6 +433,9 @@ ShellCommands window_commands(Application& application) {
     add("minimize", act([](Window& window) { gtk_window_iconify(gtk_of(window)); }));
     add("unminimize", act([](Window& window) { gtk_window_deiconify(gtk_of(window)); }));
     add("set_fullscreen", set_flag([](Window& window, bool on) { window.set_fullscreen(on); }));
+    // This platform has one kind of full screen.
+    add("set_simple_fullscreen",
+        set_flag([](Window& window, bool on) { window.set_fullscreen(on); }));
     add("set_fullscreen_on_monitor",
         with_value<std::optional<int>>(
             [](const CommandArguments& arguments, std::string_view name) {
@@ -619,10 +622,9 @@ ShellCommands window_commands(Application& application) {
                                              }));
 
     // What this platform has no counterpart for: content protection, shadows,
-    // window effects, title-bar styles and the simple full screen of another
-    // desktop.
-    for (std::string_view name : {"set_content_protected", "set_shadow", "set_effects",
-                                  "set_title_bar_style", "set_simple_fullscreen"})
+    // window effects and title-bar styles.
+    for (std::string_view name :
+         {"set_content_protected", "set_shadow", "set_effects", "set_title_bar_style"})
         add(name, does_nothing());
     return table;
 }

@@ -108,6 +108,7 @@ def test_path_family_resolves_directories_and_works_on_path_texts(host, pages, h
         [["plugin:path|dirname", {"path": "/"}], {"error": "path does not have a parent"}],
         [["plugin:path|extname", {"path": "/x/archive.tar.gz"}], {"ok": "gz"}],
         [["plugin:path|extname", {"path": "/x/.profile"}], {"error": "path does not have an extension"}],
+        [["plugin:path|extname", {"path": "/x/name."}], {"error": "path does not have an extension"}],
         [["plugin:path|basename", {"path": "/x/photo.jpeg", "ext": ".jpeg"}], {"ok": "photo"}],
         [["plugin:path|basename", {"path": "/x/.."}], {"error": "path does not have a basename"}],
         [["plugin:path|is_absolute", {"path": "/x"}], {"ok": True}],

@@ -45,6 +45,11 @@ def test_maximize_minimize_and_full_screen(bridge):
     bridge.eventually("window", "outer_size", main, {"width": 1920, "height": 1080})
     bridge.ok("window", "set_fullscreen", dict(main, value=False))
     bridge.eventually("window", "is_fullscreen", main, False)
+    # The simple full screen of other desktops is the same one here.
+    bridge.ok("window", "set_simple_fullscreen", dict(main, value=True))
+    bridge.eventually("window", "is_fullscreen", main, True)
+    bridge.ok("window", "set_simple_fullscreen", dict(main, value=False))
+    bridge.eventually("window", "is_fullscreen", main, False)
 
     # A window that may not be maximized ignores the drag region's toggle.
     bridge.ok("window", "set_maximizable", dict(main, value=False))

@@ -183,6 +183,7 @@ TEST(PathOperations, PartsOfAPathAndTheirFailures) {
         {"dir/file.txt/", "dir", "txt", "file.txt"},
         {"file", ".", no_extension, "file"},
         {".bashrc", ".", no_extension, ".bashrc"},
+        {"dir/name.", "dir", no_extension, "name."},
         {"/a", "/", no_extension, "a"},
         {"a//b", "a", no_extension, "b"},
         {"/", no_parent, no_extension, no_basename},
