@@ -10,7 +10,8 @@ namespace veyra {
 Application::Application(std::shared_ptr<const Context> context, std::string invoke_key,
                          AutomationIdentity automation)
     : m_context(std::move(context)), m_invoke_key(std::move(invoke_key)),
-      m_web_contexts(std::move(automation), automation_requested_by_environment()) {}
+      m_web_contexts(std::move(automation), automation_requested_by_environment(),
+                     web_process_sandbox_for_this_machine()) {}
 
 void Application::attach_main_loop(std::shared_ptr<MainLoop> loop) {
     m_main_loop = std::move(loop);

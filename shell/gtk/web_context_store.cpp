@@ -1,5 +1,8 @@
 #include "shell/gtk/web_context_store.h"
 
+#include "shell/core/fatal.h"
+#include "shell/core/sandbox_probe.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -17,6 +20,18 @@ void use_engine_scrollbars(WebKitWebContext* context) {
 
 } // namespace
 
+WebProcessSandbox web_process_sandbox_for_this_machine() {
+    auto reason = sandbox_unavailable_reason();
+    if (!reason)
+        return WebProcessSandbox::on;
+    // Without its helpers or its namespaces the engine cannot start a
+    // sandboxed web process, and the window would stay blank: pages run
+    // unconfined instead, and the user is told.
+    write_error_line("the web process sandbox cannot start, so web pages run without it: " +
+                     *reason);
+    return WebProcessSandbox::off;
+}
+
 bool automation_requested_by_environment() {
     const char* value = std::getenv("VEYRA_WEBVIEW_AUTOMATION");
     return value && std::strcmp(value, "true") == 0;
@@ -28,7 +43,7 @@ WebContextStore::select(const std::optional<std::filesystem::path>& data_directo
     if (private_browsing) {
         auto entry = std::make_shared<WebContextEntry>();
         entry->context = adopt_gobject(webkit_web_context_new_ephemeral());
-        use_engine_scrollbars(entry->context.get());
+        prepare(entry->context.get());
         entry->webview_labels.insert(webview_label);
         return entry;
     }
@@ -39,7 +54,7 @@ WebContextStore::select(const std::optional<std::filesystem::path>& data_directo
     }
     auto entry = std::make_shared<WebContextEntry>();
     entry->context = create_persistent(data_directory);
-    use_engine_scrollbars(entry->context.get());
+    prepare(entry->context.get());
     entry->webview_labels.insert(webview_label);
     // Only the first context of the process is opened to automation.
     if (m_automation_requested && m_entries.empty())
@@ -62,6 +77,13 @@ WebContextStore::create_persistent(const std::optional<std::filesystem::path>& d
         webkit_website_data_manager_get_cookie_manager(data_manager.get()), cookies.c_str(),
         WEBKIT_COOKIE_PERSISTENT_STORAGE_TEXT);
     return context;
+}
+
+// Every context is set up before it has a web view, and so before the engine
+// starts any web process for it: the sandbox can only be chosen then.
+void WebContextStore::prepare(WebKitWebContext* context) const {
+    webkit_web_context_set_sandbox_enabled(context, m_sandbox == WebProcessSandbox::on);
+    use_engine_scrollbars(context);
 }
 
 void WebContextStore::enable_automation(WebContextEntry& entry) {

@@ -30,14 +30,18 @@ struct WebContextEntry {
     WebKitWebView* automation_view = nullptr;
 };
 
+// Whether web processes run in the engine's sandbox.
+enum class WebProcessSandbox { on, off };
+
 // Web contexts keyed by data directory, shared by every web view with the
 // same directory (and so their cookies, storage and caches). Used on the main
 // thread; the table has its own lock all the same.
 class WebContextStore {
 public:
-    explicit WebContextStore(AutomationIdentity automation_identity, bool automation_requested)
+    WebContextStore(AutomationIdentity automation_identity, bool automation_requested,
+                    WebProcessSandbox sandbox)
         : m_automation_identity(std::move(automation_identity)),
-          m_automation_requested(automation_requested) {}
+          m_automation_requested(automation_requested), m_sandbox(sandbox) {}
 
     // The context for a new web view: an ephemeral one of its own for private
     // browsing, else the shared one of the data directory (made on first use).
@@ -51,6 +55,7 @@ public:
 private:
     GObjectPtr<WebKitWebContext>
     create_persistent(const std::optional<std::filesystem::path>& directory);
+    void prepare(WebKitWebContext* context) const;
     void enable_automation(WebContextEntry& entry);
     static void on_automation_started(WebKitWebContext*, WebKitAutomationSession*,
                                       gpointer entry) noexcept;
@@ -60,10 +65,15 @@ private:
     std::map<std::optional<std::filesystem::path>, std::shared_ptr<WebContextEntry>> m_entries;
     AutomationIdentity m_automation_identity;
     bool m_automation_requested;
+    WebProcessSandbox m_sandbox;
 };
 
 // Whether the environment opens the first web context to automation:
 // VEYRA_WEBVIEW_AUTOMATION must be exactly "true".
 bool automation_requested_by_environment();
+
+// Whether this machine can run web processes in the engine's sandbox: on
+// where it can; else off, after one line on standard error that says why.
+WebProcessSandbox web_process_sandbox_for_this_machine();
 
 } // namespace veyra
