@@ -1,10 +1,14 @@
 #include "shell/gtk/web_context_store.h"
 
 #include "shell/core/fatal.h"
-#include "shell/core/sandbox_probe.h"
+#include "shell/core/web_process_sandbox.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <gdk/gdk.h>
+#ifdef GDK_WINDOWING_WAYLAND
+#include <gdk/gdkwayland.h>
+#endif
 
 namespace veyra {
 namespace {
@@ -18,6 +22,15 @@ void use_engine_scrollbars(WebKitWebContext* context) {
     G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
+bool wayland_in_use() {
+#ifdef GDK_WINDOWING_WAYLAND
+    GdkDisplay* display = gdk_display_get_default();
+    return display && GDK_IS_WAYLAND_DISPLAY(display);
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 WebProcessSandbox web_process_sandbox_for_this_machine() {
@@ -25,8 +38,9 @@ WebProcessSandbox web_process_sandbox_for_this_machine() {
     if (!reason)
         return WebProcessSandbox::on;
     // Without its helpers or its namespaces the engine cannot start a
-    // sandboxed web process, and the window would stay blank: pages run
-    // unconfined instead, and the user is told.
+    // sandboxed web process, and it ends the whole program when it tries
+    // (a trap, before any page shows): pages run unconfined instead, and the
+    // user is told why.
     write_error_line("the web process sandbox cannot start, so web pages run without it: " +
                      *reason);
     return WebProcessSandbox::off;
@@ -82,7 +96,12 @@ WebContextStore::create_persistent(const std::optional<std::filesystem::path>& d
 // Every context is set up before it has a web view, and so before the engine
 // starts any web process for it: the sandbox can only be chosen then.
 void WebContextStore::prepare(WebKitWebContext* context) const {
-    webkit_web_context_set_sandbox_enabled(context, m_sandbox == WebProcessSandbox::on);
+    if (m_sandbox == WebProcessSandbox::on) {
+        webkit_web_context_set_sandbox_enabled(context, TRUE);
+        for (const auto& [path, read_only] :
+             sandbox_paths_to_add(wayland_in_use(), process_environment()))
+            webkit_web_context_add_path_to_sandbox(context, path.c_str(), read_only);
+    }
     use_engine_scrollbars(context);
 }
 

@@ -162,16 +162,18 @@ def launch_driver(tmp_path, app_env, app_binary):
 @pytest.fixture
 def launch_test_host(tmp_path, app_env, build_dir):
     """The test host through WebKitWebDriver, started at the given address
-    (launch_test_host(url, env=None); `env` replaces this test's
-    environment, as wayland_env does): its main web view's window origin is that
+    (launch_test_host(url, env=None, wrapper=()); `env` replaces this test's
+    environment, as wayland_env does; `wrapper` is a command that
+    WebKitWebDriver and the host run under): its main web view's window origin is that
     address's origin, it grants the "test" command family to local content
     and to http://127.0.0.1 pages, and its window has keyboard zoom on."""
     sessions = []
 
-    def launch(url, env=None):
+    def launch(url, env=None, wrapper=()):
         env = dict(env if env is not None else app_env, VEYRA_WEBVIEW_AUTOMATION="true",
                    QUENDAL_TEST_START_URL=url)
-        session = DriverSession(build_dir / "quendal-test-host", env, tmp_path / "webdriver-host.log")
+        session = DriverSession(build_dir / "quendal-test-host", env, tmp_path / "webdriver-host.log",
+                                wrapper)
         sessions.append(session)
         session.start()
         wait_until(lambda: session.probe("return location.href === arguments[0]", url),

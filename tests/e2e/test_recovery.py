@@ -9,12 +9,11 @@ import os
 import queue
 import signal
 import subprocess
-from pathlib import Path
 
 import pytest
 
 from harness.pages import serving
-from harness.processes import children_of, executable_of, is_running
+from harness.processes import is_running, web_processes
 from harness.program import DriverSession
 from harness.waiting import assert_holds, wait_for, wait_until
 
@@ -65,12 +64,6 @@ def next_report(server, what):
         return server.reports.get(timeout=30)
     except queue.Empty:
         raise AssertionError(f"no report from the page: {what}") from None
-
-
-def web_processes(program_pid):
-    """The page processes the program runs now."""
-    return [pid for pid in children_of(program_pid)
-            if Path(executable_of(pid) or "").name == "WebKitWebProcess" and is_running(pid)]
 
 
 def end_web_processes(program_pid, sig):

@@ -69,6 +69,30 @@ def children_of(pid):
     return children
 
 
+def descendants_of(pid):
+    """The ids of the running processes below `pid`, at any depth."""
+    children = {}
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        fields = _stat_fields(entry.name)
+        if fields is not None and fields[0] not in ("Z", "X"):
+            children.setdefault(int(fields[1]), []).append(int(entry.name))
+    found, pending = [], [pid]
+    while pending:
+        below = children.get(pending.pop(), [])
+        found.extend(below)
+        pending.extend(below)
+    return found
+
+
+def web_processes(program_pid):
+    """The web engine's page processes of a program. In the engine's sandbox
+    they run below its launcher (bwrap), not as the program's children."""
+    return [pid for pid in descendants_of(program_pid)
+            if Path(executable_of(pid) or "").name == "WebKitWebProcess" and is_running(pid)]
+
+
 def executable_of(pid):
     try:
         return os.readlink(f"/proc/{pid}/exe")

@@ -88,7 +88,9 @@ class DriverSession:
     """WebKitWebDriver and, once `start` succeeds, a WebDriver session with the
     program that WebKitWebDriver launched."""
 
-    def __init__(self, binary, env, log_path):
+    def __init__(self, binary, env, log_path, wrapper=()):
+        """`wrapper` is a command that WebKitWebDriver (and so the program)
+        runs under: its arguments come before WebKitWebDriver's."""
         self.binary = str(binary)
         self.env = env
         self.driver = None
@@ -98,7 +100,7 @@ class DriverSession:
         # binds it; a second try with a new port settles that.
         for _ in range(3):
             port = _free_port()
-            process = subprocess.Popen([WEBDRIVER, f"--port={port}"], env=env, stdin=subprocess.DEVNULL,
+            process = subprocess.Popen([*wrapper, WEBDRIVER, f"--port={port}"], env=env, stdin=subprocess.DEVNULL,
                                        stdout=self._log, stderr=self._log, start_new_session=True)
             self.webdriver_process = process
             try:

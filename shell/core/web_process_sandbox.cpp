@@ -1,4 +1,4 @@
-#include "shell/core/sandbox_probe.h"
+#include "shell/core/web_process_sandbox.h"
 
 #include "shell/core/glib_ptr.h"
 
@@ -54,6 +54,19 @@ std::optional<std::string> sandbox_unavailable_reason(const SandboxHelpers& help
         reason = WIFEXITED(wait_status) ? "exit status " + std::to_string(WEXITSTATUS(wait_status))
                                         : "ended by a signal";
     return launcher + " cannot make the sandbox's namespaces: " + reason;
+}
+
+std::vector<SandboxPath> sandbox_paths_to_add(bool wayland, const EnvironmentLookup& environment) {
+    std::vector<SandboxPath> paths;
+    if (!wayland)
+        return paths;
+    auto display = environment("WAYLAND_DISPLAY");
+    if (!display || display->empty() || display->front() != '/')
+        return paths;
+    std::error_code error;
+    if (std::filesystem::is_socket(*display, error))
+        paths.push_back({*display, true});
+    return paths;
 }
 
 } // namespace veyra

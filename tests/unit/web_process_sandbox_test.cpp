@@ -1,8 +1,11 @@
-#include "shell/core/sandbox_probe.h"
+#include "shell/core/web_process_sandbox.h"
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace veyra;
@@ -74,4 +77,43 @@ TEST(SandboxProbe, SaysWhyTheSandboxCannotStart) {
          }) {
         EXPECT_EQ(sandbox_unavailable_reason(helpers), expected) << helpers.launcher;
     }
+}
+
+TEST(SandboxPaths, AddsAWaylandSocketNamedByAnAbsolutePath) {
+    HelperFolder folder;
+    auto socket_path = folder.path() / "wayland-test";
+    int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socket_path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    auto regular_file = folder.write("not-a-socket", "", plain);
+
+    struct Case {
+        bool wayland;
+        std::map<std::string, std::string> environment;
+        std::vector<SandboxPath> expected;
+    };
+    for (const auto& [wayland, environment, expected] : {
+             Case{true, {{"WAYLAND_DISPLAY", socket_path}}, {{socket_path, true}}},
+             // The engine binds a relative name under XDG_RUNTIME_DIR itself.
+             Case{true, {{"WAYLAND_DISPLAY", "wayland-0"}}, {}},
+             Case{true, {}, {}},
+             Case{true, {{"WAYLAND_DISPLAY", ""}}, {}},
+             Case{true, {{"WAYLAND_DISPLAY", folder.path() / "gone"}}, {}},
+             Case{true, {{"WAYLAND_DISPLAY", regular_file}}, {}},
+             // Under X11 the compositor's socket is of no use to the pages.
+             Case{false, {{"WAYLAND_DISPLAY", socket_path}}, {}},
+         }) {
+        auto lookup = [&environment](std::string_view name) -> std::optional<std::string> {
+            auto entry = environment.find(std::string(name));
+            if (entry == environment.end())
+                return std::nullopt;
+            return entry->second;
+        };
+        EXPECT_EQ(sandbox_paths_to_add(wayland, lookup), expected)
+            << wayland << " " << testing::PrintToString(environment);
+    }
+    close(listener);
 }
