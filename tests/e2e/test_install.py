@@ -154,12 +154,14 @@ def test_installed_program_shows_its_window_with_the_desktop_entry_class_and_ico
     assert program.wait() == 0
 
 
-def test_package_depends_on_what_the_program_links_and_passes_lintian(package):
+def test_package_depends_on_what_the_program_links_and_runs_and_passes_lintian(package):
     fields = run(["dpkg-deb", "-f", str(package), "Package", "Version", "Depends"]).stdout
     info = dict(line.split(": ", 1) for line in fields.splitlines())
     assert (info["Package"], info["Version"]) == (PACKAGE, VERSION)
     depends = {alternative.split()[0] for alternative in info["Depends"].split(", ")}
     assert {"libc6", "libgtk-3-0", "libwebkit2gtk-4.1-0", "libsoup-3.0-0", "libstdc++6"} <= depends
+    # What the web engine starts its sandboxed web processes with.
+    assert {"bubblewrap", "xdg-dbus-proxy"} <= depends
 
     names = [line.split()[-1] for line in run(["dpkg-deb", "-c", str(package)]).stdout.splitlines()]
     outside = [name for name in names if name != "./" and not name.startswith("./usr/") or "/usr/local" in name]
