@@ -1,9 +1,8 @@
 """What the benchmarks share: the Release build of the test host, a local
 page server and the environment of a test host under its own X server and
-session bus (from the end-to-end harness)."""
+session bus (from the end-to-end harness, whose page handlers they use)."""
 
 import contextlib
-import http.server
 import subprocess
 import sys
 import tempfile
@@ -25,24 +24,6 @@ def build(build_dir):
     subprocess.run(["cmake", "--build", str(build_dir), "--target", "quendal-test-host"], check=True,
                    stdout=sys.stderr)
     return build_dir / "quendal-test-host"
-
-
-def page_handler(page):
-    """A request handler that answers every GET with the HTML `page`."""
-
-    class Handler(http.server.BaseHTTPRequestHandler):
-        def do_GET(self):
-            self.send_response(200)
-            self.send_header("Content-Type", "text/html; charset=utf-8")
-            self.send_header("Content-Length", str(len(page)))
-            self.send_header("Cache-Control", "no-store")
-            self.end_headers()
-            self.wfile.write(page)
-
-        def log_message(self, format, *args):
-            pass
-
-    return Handler
 
 
 class BenchPlace:

@@ -3,8 +3,6 @@ process ends, a crash loop ends on a small error page instead, and a start
 without network shows a calm offline page instead of the engine's error
 text."""
 
-import http.server
-import json
 import os
 import queue
 import signal
@@ -12,7 +10,7 @@ import subprocess
 
 import pytest
 
-from harness.pages import serving
+from harness.pages import reporting_page_handler, serving
 from harness.processes import is_running, web_processes
 from harness.program import DriverSession
 from harness.waiting import assert_holds, wait_for, wait_until
@@ -33,29 +31,9 @@ window.__VEYRA_INTERNALS__.invoke('plugin:test|echo', { said: 'hello' })
 </script></body></html>"""
 
 
-class _ReportingHandler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(REPORTING_PAGE)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        self.wfile.write(REPORTING_PAGE)
-
-    def do_POST(self):
-        body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
-        self.server.reports.put(json.loads(body))
-        self.send_response(204)
-        self.end_headers()
-
-    def log_message(self, format, *args):
-        pass
-
-
 @pytest.fixture
 def reporting_page():
-    with serving(_ReportingHandler) as server:
-        server.reports = queue.Queue()
+    with serving(reporting_page_handler(REPORTING_PAGE)) as server:
         yield server
 
 

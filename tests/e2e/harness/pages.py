@@ -10,6 +10,7 @@ import contextlib
 import html
 import json
 import http.server
+import queue
 import threading
 from urllib.parse import parse_qs, urlsplit
 
@@ -177,14 +178,42 @@ class _Handler(http.server.BaseHTTPRequestHandler):
         pass
 
 
+def reporting_page_handler(page):
+    """A request handler that answers every GET with the HTML `page` and puts
+    the JSON body of every POST on the server's `reports` queue: a page that
+    tells the test what it saw, where WebDriver cannot ask it."""
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", str(len(page)))
+            self.send_header("Cache-Control", "no-store")
+            self.end_headers()
+            self.wfile.write(page)
+
+        def do_POST(self):
+            body = self.rfile.read(int(self.headers.get("Content-Length", "0")))
+            self.server.reports.put(json.loads(body))
+            self.send_response(204)
+            self.end_headers()
+
+        def log_message(self, format, *args):
+            pass
+
+    return Handler
+
+
 class _Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
 
 def start_server(handler):
     """An HTTP server with `handler` on a free port of 127.0.0.1, serving on
-    a thread of its own until `stop_server`."""
+    a thread of its own until `stop_server`. Its `reports` queue holds what
+    pages posted to a reporting_page_handler."""
     server = _Server(("127.0.0.1", 0), handler)
+    server.reports = queue.Queue()
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
 
