@@ -11,7 +11,7 @@ Application::Application(std::shared_ptr<const Context> context, std::string inv
                          AutomationIdentity automation)
     : m_context(std::move(context)), m_invoke_key(std::move(invoke_key)),
       m_web_contexts(std::move(automation), automation_requested_by_environment(),
-                     web_process_sandbox_for_this_machine()) {}
+                     check_web_process_sandbox()) {}
 
 void Application::attach_main_loop(std::shared_ptr<MainLoop> loop) {
     m_main_loop = std::move(loop);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <gdk/gdk.h>
 #ifdef GDK_WINDOWING_WAYLAND
 #include <gdk/gdkwayland.h>
@@ -33,17 +34,22 @@ bool wayland_in_use() {
 
 } // namespace
 
-WebProcessSandbox web_process_sandbox_for_this_machine() {
-    auto reason = sandbox_unavailable_reason();
-    if (!reason)
-        return WebProcessSandbox::on;
-    // Without its helpers or its namespaces the engine cannot start a
-    // sandboxed web process, and it ends the whole program when it tries
-    // (a trap, before any page shows): pages run unconfined instead, and the
-    // user is told why.
-    write_error_line("the web process sandbox cannot start, so web pages run without it: " +
-                     *reason);
-    return WebProcessSandbox::off;
+SandboxDecision check_web_process_sandbox() {
+    // Where no thread can be made, the check runs when the decision is asked.
+    auto reason = std::async(std::launch::async | std::launch::deferred, [] {
+                      return sandbox_unavailable_reason();
+                  }).share();
+    return [reason] {
+        if (!reason.get())
+            return WebProcessSandbox::on;
+        // Without its helpers or its namespaces the engine cannot start a
+        // sandboxed web process, and it ends the whole program when it tries
+        // (a trap, before any page shows): pages run unconfined instead, and
+        // the user is told why.
+        write_error_line("the web process sandbox cannot start, so web pages run without it: " +
+                         *reason.get());
+        return WebProcessSandbox::off;
+    };
 }
 
 bool automation_requested_by_environment() {
@@ -95,7 +101,9 @@ WebContextStore::create_persistent(const std::optional<std::filesystem::path>& d
 
 // Every context is set up before it has a web view, and so before the engine
 // starts any web process for it: the sandbox can only be chosen then.
-void WebContextStore::prepare(WebKitWebContext* context) const {
+void WebContextStore::prepare(WebKitWebContext* context) {
+    if (!m_sandbox)
+        m_sandbox = m_sandbox_decision();
     if (m_sandbox == WebProcessSandbox::on) {
         webkit_web_context_set_sandbox_enabled(context, TRUE);
         for (const auto& [path, read_only] :

@@ -3,6 +3,7 @@
 #include "shell/gtk/gobject_ptr.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,8 @@ struct WebContextEntry {
 
 // Whether web processes run in the engine's sandbox.
 enum class WebProcessSandbox { on, off };
+// Gives that choice; asked once, before the first context is set up.
+using SandboxDecision = std::function<WebProcessSandbox()>;
 
 // Web contexts keyed by data directory, shared by every web view with the
 // same directory (and so their cookies, storage and caches). Used on the main
@@ -39,9 +42,10 @@ enum class WebProcessSandbox { on, off };
 class WebContextStore {
 public:
     WebContextStore(AutomationIdentity automation_identity, bool automation_requested,
-                    WebProcessSandbox sandbox)
+                    SandboxDecision sandbox_decision)
         : m_automation_identity(std::move(automation_identity)),
-          m_automation_requested(automation_requested), m_sandbox(sandbox) {}
+          m_automation_requested(automation_requested),
+          m_sandbox_decision(std::move(sandbox_decision)) {}
 
     // The context for a new web view: an ephemeral one of its own for private
     // browsing, else the shared one of the data directory (made on first use).
@@ -55,7 +59,7 @@ public:
 private:
     GObjectPtr<WebKitWebContext>
     create_persistent(const std::optional<std::filesystem::path>& directory);
-    void prepare(WebKitWebContext* context) const;
+    void prepare(WebKitWebContext* context);
     void enable_automation(WebContextEntry& entry);
     static void on_automation_started(WebKitWebContext*, WebKitAutomationSession*,
                                       gpointer entry) noexcept;
@@ -65,15 +69,18 @@ private:
     std::map<std::optional<std::filesystem::path>, std::shared_ptr<WebContextEntry>> m_entries;
     AutomationIdentity m_automation_identity;
     bool m_automation_requested;
-    WebProcessSandbox m_sandbox;
+    SandboxDecision m_sandbox_decision;
+    std::optional<WebProcessSandbox> m_sandbox;
 };
 
 // Whether the environment opens the first web context to automation:
 // VEYRA_WEBVIEW_AUTOMATION must be exactly "true".
 bool automation_requested_by_environment();
 
-// Whether this machine can run web processes in the engine's sandbox: on
-// where it can; else off, after one line on standard error that says why.
-WebProcessSandbox web_process_sandbox_for_this_machine();
+// Starts checking whether this machine can run web processes in the engine's
+// sandbox, on a thread of its own, so that the check overlaps the toolkit's
+// start. The decision waits for it: on where the sandbox can start; else off,
+// after one line on standard error that says why.
+SandboxDecision check_web_process_sandbox();
 
 } // namespace veyra
