@@ -106,9 +106,9 @@ TEST(SandboxPaths, AddsAWaylandSocketNamedByAnAbsolutePath) {
              // Under X11 the compositor's socket is of no use to the pages.
              Case{false, {{"WAYLAND_DISPLAY", socket_path}}, {}},
          }) {
-        auto lookup = [&environment](std::string_view name) -> std::optional<std::string> {
-            auto entry = environment.find(std::string(name));
-            if (entry == environment.end())
+        auto lookup = [values = environment](std::string_view name) -> std::optional<std::string> {
+            auto entry = values.find(std::string(name));
+            if (entry == values.end())
                 return std::nullopt;
             return entry->second;
         };
