@@ -35,8 +35,8 @@ struct SandboxPath {
 // taken as a name under XDG_RUNTIME_DIR (wayland-0 when unset); a socket
 // named by an absolute path is missing from the sandbox, and the web process
 // cannot reach the compositor. That socket is given read-only (connecting to
-// a socket needs no writable mount), and only when it exists: the sandbox
-// refuses a path that does not.
+// a socket needs no writable mount), and only when it is there: the engine
+// passes over a path that does not exist when the web process starts.
 std::vector<SandboxPath> sandbox_paths_to_add(bool wayland, const EnvironmentLookup& environment);
 
 } // namespace veyra
