@@ -7,7 +7,7 @@ from that setting, so the media query shows what the program decided."""
 
 import pytest
 
-from harness.waiting import assert_holds, wait_for, wait_until
+from harness.waiting import assert_holds, wait_for
 
 PREFERS_DARK = "return matchMedia('(prefers-color-scheme: dark)').matches"
 
@@ -37,8 +37,8 @@ def test_page_follows_the_portal_color_scheme(private_bus, start_portal, launch_
     assert session.driver.execute_script(PREFERS_DARK) is (initial == 1)
 
     portal.change_color_scheme(changed)
-    wait_until(lambda: session.probe(PREFERS_DARK) is (changed == 1),
-               what=f"the page to see {'dark' if changed == 1 else 'light'} after SettingChanged")
+    wait_for(lambda: session.probe(PREFERS_DARK), changed == 1,
+             what="the page's prefers-color-scheme: dark after SettingChanged")
 
 
 THEME_PAGE = """
