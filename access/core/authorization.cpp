@@ -1,6 +1,7 @@
 #include "access/core/authorization.h"
 
 #include "access/core/glob.h"
+#include "bridge/core/invoke_key.h"
 #include "bridge/transport/page_channel.h"
 #include "shell/core/glib_ptr.h"
 #include "shell/core/recent_results.h"
@@ -160,16 +161,21 @@ std::string key_mismatch_line(std::string_view received_key) {
            escaped_for_report(received_key);
 }
 
+bool accepts_invoke_key(AuthorizationHost& host, std::string_view key) {
+    if (invoke_keys_equal(key, host.invoke_key()))
+        return true;
+    host.report_key_mismatch(key_mismatch_line(key));
+    return false;
+}
+
 void authorize_request(AuthorizationHost& host, const std::string& webview_label, Request request,
                        Responder responder) {
     RequestOrigin origin =
         classify_origin(request.url, host.frontend_location(),
                         [&host](std::string_view scheme) { return host.is_custom_scheme(scheme); });
 
-    if (request.invocation_key != host.invoke_key()) {
-        host.report_key_mismatch(key_mismatch_line(request.invocation_key));
+    if (!accepts_invoke_key(host, request.invocation_key))
         return; // the responder is released unanswered
-    }
 
     const std::string cmd = request.cmd;
     std::vector<CommandGrant> grants;

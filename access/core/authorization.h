@@ -73,6 +73,10 @@ public:
 std::string not_allowed_text(std::string_view cmd);
 std::string key_mismatch_line(std::string_view received_key);
 
+// Whether the presented key is the host's (compared in constant time); a
+// wrong key is reported to the host.
+bool accepts_invoke_key(AuthorizationHost& host, std::string_view key);
+
 // The single entry for every page request: classifies the origin, checks the
 // invocation key, consults the permission set and dispatches.
 void authorize_request(AuthorizationHost& host, const std::string& webview_label, Request request,

@@ -26,6 +26,9 @@ public:
                    Responder responder) override {
         authorize_request(*this, webview_label, std::move(request), std::move(responder));
     }
+    bool accepts_invoke_key(std::string_view key) override {
+        return veyra::accepts_invoke_key(*this, key);
+    }
 
 private:
     const AccessPolicy& policy() const override { return *m_policy; }

@@ -73,4 +73,17 @@ InvokeKeyResult generate_invoke_key(const RandomSource& source) {
     return {*z85_encode(bytes), {}};
 }
 
+bool invoke_keys_equal(std::string_view presented, std::string_view expected) {
+    // Every expected byte is compared, whatever the presented length; a
+    // length difference only sets another bit of the result.
+    unsigned difference = presented.size() == expected.size() ? 0u : 1u;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        unsigned char given = i < presented.size() ? static_cast<unsigned char>(presented[i]) : 0;
+        difference |= given ^ static_cast<unsigned char>(expected[i]);
+    }
+    // Keeps the compiler from ending the loop at the first difference.
+    volatile unsigned result = difference;
+    return result == 0;
+}
+
 } // namespace veyra

@@ -6,6 +6,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace veyra {
 
@@ -25,5 +26,10 @@ struct InvokeKeyResult {
     bool ok() const { return error.empty(); }
 };
 InvokeKeyResult generate_invoke_key(const RandomSource& source = read_system_random);
+
+// Whether a presented key is the expected one. The time taken depends only on
+// the expected key's length, so a page cannot find the key a character at a
+// time by timing its guesses.
+bool invoke_keys_equal(std::string_view presented, std::string_view expected);
 
 } // namespace veyra

@@ -172,10 +172,17 @@ UriSchemeHandler transport_scheme_handler(Application& application,
             finish(request, std::move(*answer));
             return;
         }
+        HeaderList headers = request_headers(request);
+        // A wrong key is dropped before the body is read: a page without
+        // the key costs the program nothing for whatever it sends.
+        if (auto key = presented_invoke_key(headers);
+            key && !authorizer->accepts_invoke_key(*key)) {
+            finish(request, unanswered_request());
+            return;
+        }
         const char* uri = webkit_uri_scheme_request_get_uri(request);
         read_body_then_dispatch(BodyRead{&application, authorizer, retain_gobject(request),
-                                         webview.label(), uri ? uri : "",
-                                         request_headers(request)});
+                                         webview.label(), uri ? uri : "", std::move(headers)});
     };
 }
 

@@ -65,8 +65,13 @@
     let target = error;
     fetch(window.__VEYRA_INTERNALS__.convertFileSrc(cmd, 'ipc'), { method: 'POST', body: data, headers })
       .then((response) => {
+        const verdict = response.headers.get('Veyra-Response');
+        // "none" finishes a call that gets no answer: it stays unsettled.
+        if (verdict === 'none') {
+          return new Promise(() => {});
+        }
         // The answer names its callback: success only with "ok".
-        if (response.headers.get('Veyra-Response') === 'ok') {
+        if (verdict === 'ok') {
           target = callback;
         }
         return readBody(response);

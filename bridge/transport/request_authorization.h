@@ -3,6 +3,7 @@
 #include "bridge/transport/request.h"
 
 #include <string>
+#include <string_view>
 
 namespace veyra {
 
@@ -17,6 +18,11 @@ public:
     // through the responder (at once or later, on any thread).
     virtual void authorize(const std::string& webview_label, Request request,
                            Responder responder) = 0;
+
+    // Whether a presented invocation key is the application's; a wrong key is
+    // reported. Lets a carrier drop a request before it reads or parses its
+    // body. Callable on any thread.
+    virtual bool accepts_invoke_key(std::string_view key) = 0;
 };
 
 } // namespace veyra

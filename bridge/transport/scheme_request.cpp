@@ -29,6 +29,8 @@ struct HeaderCheck {
     const char* not_text;
 };
 
+constexpr std::string_view invoke_key_header = "Veyra-Invoke-Key";
+
 // A required header that must be visible ASCII: its value, or nothing with
 // the failure text in `error`.
 std::optional<std::string> required_header(const HeaderList& headers, std::string_view name,
@@ -93,7 +95,7 @@ std::variant<Request, std::string> parse_scheme_request(std::string_view uri, He
 
     std::string error;
     auto key = required_header(
-        headers, "Veyra-Invoke-Key",
+        headers, invoke_key_header,
         {"missing Veyra-Invoke-Key header", "Veyra invoke key header value must be a string"},
         error);
     if (!key)
@@ -153,6 +155,17 @@ std::variant<Request, std::string> parse_scheme_request(std::string_view uri, He
     }
     request.headers = std::move(headers);
     return request;
+}
+
+std::optional<std::string_view> presented_invoke_key(const HeaderList& headers) {
+    const std::string* value = find_header(headers, invoke_key_header);
+    if (!value || !is_visible_ascii(*value))
+        return std::nullopt;
+    return *value;
+}
+
+SchemeAnswer unanswered_request() {
+    return SchemeAnswer{204, {{"Veyra-Response", "none"}}, {}};
 }
 
 bool parse_is_costly(const HeaderList& headers, std::size_t body_size) {

@@ -22,6 +22,19 @@ SchemeAnswer plain_text_failure(int status, std::string_view text);
 std::variant<Request, std::string> parse_scheme_request(std::string_view uri, HeaderList headers,
                                                         ByteBuffer body);
 
+// The invocation key a request presents: the "Veyra-Invoke-Key" header when
+// it is there and readable as text, which is when parsing would take it.
+// Compared before the body is read, so that the body of a request with a
+// wrong key is never read or parsed.
+std::optional<std::string_view> presented_invoke_key(const HeaderList& headers);
+
+// What finishes a request with a wrong key. The engine keeps a request's body
+// until the request is finished, so it cannot simply be left open; this
+// answer has no content and is marked "Veyra-Response: none", which the
+// bridge's sender takes as no answer at all: the call's promise stays
+// unsettled and nothing is sent again through the message handler.
+SchemeAnswer unanswered_request();
+
 // JSON bodies up to this size are parsed where the request arrives (the main
 // thread); larger ones take longer than a frame to parse and are parsed on
 // a worker thread. Byte bodies are never parsed, whatever their size.

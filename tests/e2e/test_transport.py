@@ -389,11 +389,11 @@ def _post(headers, body="{}"):
     return {"method": "POST", "headers": headers, "body": body}
 
 
-def _headers(**changes):
-    """Every header a request needs (with a wrong key, which parsing does not
-    compare), changed or removed (None) as given."""
+def _headers(key, **changes):
+    """Every header a request needs, with the key given, changed or removed
+    (None) as given."""
     headers = {"Content-Type": "application/json", "Veyra-Callback": "1", "Veyra-Error": "2",
-               "Veyra-Invoke-Key": WRONG_KEY}
+               "Veyra-Invoke-Key": key}
     for name, value in changes.items():
         name = name.replace("_", "-")
         if value is None:
@@ -403,22 +403,25 @@ def _headers(**changes):
     return headers
 
 
-PARSE_FAILURES = [
-    (_post(_headers(Veyra_Invoke_Key=None)), "missing Veyra-Invoke-Key header"),
-    (_post({"Content-Type": "not a type"}), "unknown content type"),
-    (_post(_headers(Veyra_Callback=None)), "missing Veyra-Callback header"),
-    (_post(_headers(Veyra_Callback="4294967296")), "Veyra callback header value must be a numeric string"),
-    (_post(_headers(Veyra_Callback="-1")), "Veyra callback header value must be a numeric string"),
-    (_post(_headers(Veyra_Error=None)), "missing Veyra-Error header"),
-    (_post(_headers(Veyra_Error="12a")), "Veyra error header value must be a numeric string"),
-    (_post(_headers(Content_Type="application/json; charset=utf-8")),
-     "content type application/json; charset=utf-8 is not implemented"),
-    (_post(_headers(Content_Type="text/plain")), "content type text/plain is not implemented"),
-]
+def _parse_failures(key):
+    """Requests with the right key that fail to parse, with their texts."""
+    return [
+        (_post(_headers(key, Veyra_Invoke_Key=None)), "missing Veyra-Invoke-Key header"),
+        (_post({"Content-Type": "not a type"}), "unknown content type"),
+        (_post(_headers(key, Veyra_Callback=None)), "missing Veyra-Callback header"),
+        (_post(_headers(key, Veyra_Callback="4294967296")), "Veyra callback header value must be a numeric string"),
+        (_post(_headers(key, Veyra_Callback="-1")), "Veyra callback header value must be a numeric string"),
+        (_post(_headers(key, Veyra_Error=None)), "missing Veyra-Error header"),
+        (_post(_headers(key, Veyra_Error="12a")), "Veyra error header value must be a numeric string"),
+        (_post(_headers(key, Content_Type="application/json; charset=utf-8")),
+         "content type application/json; charset=utf-8 is not implemented"),
+        (_post(_headers(key, Content_Type="text/plain")), "content type text/plain is not implemented"),
+    ]
 
 
 def test_scheme_answers_requests_that_never_reach_a_command(product, pages):
     product.open(pages.url("/plain?name=raw"))
+    key = product.invoke_key()
     url = "ipc://localhost/plugin%3Aevent%7Clisten"
 
     # A page of another origin may read status and body: every answer allows
@@ -429,11 +432,11 @@ def test_scheme_answers_requests_that_never_reach_a_command(product, pages):
         answer = product.raw_fetch(url, {"method": method, "body": None if method == "GET" else "x"})
         assert (answer["status"], answer["body"]) == (405, "only POST and OPTIONS are allowed"), method
         assert answer["headers"]["content-type"] == "text/plain"
-    for init, text in PARSE_FAILURES:
+    for init, text in _parse_failures(key):
         answer = product.raw_fetch(url, init)
         assert (answer.get("status"), answer.get("body")) == (500, text), init
         assert answer["headers"]["content-type"] == "text/plain"
-    not_json = product.raw_fetch(url, _post(_headers(), body="{"))
+    not_json = product.raw_fetch(url, _post(_headers(key), body="{"))
     assert not_json["status"] == 500 and not_json["body"] != "", not_json
 
     # A document of the scheme's own origin sees every header: navigating to
@@ -444,7 +447,7 @@ def test_scheme_answers_requests_that_never_reach_a_command(product, pages):
     options = product.raw_fetch(url, {"method": "OPTIONS"})
     assert options["status"] == 200
     assert options["headers"] == dict(cors, **{"access-control-allow-headers": "*"})
-    for init, status in [({"method": "GET"}, 405), (_post(_headers(Veyra_Invoke_Key=None)), 500)]:
+    for init, status in [({"method": "GET"}, 405), (_post(_headers(key, Veyra_Invoke_Key=None)), 500)]:
         answer = product.raw_fetch(url, init)
         assert answer["status"] == status
         assert answer["headers"] == dict(cors, **{"content-type": "text/plain"})
@@ -464,9 +467,13 @@ def test_wrong_invocation_key_is_dropped_with_one_line_on_standard_error(product
     real_key = product.invoke_key()
     assert real_key != WRONG_KEY
 
-    # Every header right but the key: the request is never answered.
+    # Every header right but the key: the request is finished with no
+    # content and marked "none", whatever its body; its body is not read, so
+    # even one that does not parse gets no parse failure.
     url = "ipc://localhost/plugin%3Aevent%7Clisten"
-    assert product.raw_fetch(url, _post(_headers()), wait=3000) == {"pending": True}
+    answer = product.raw_fetch(url, _post(_headers(WRONG_KEY), body="{"), wait=3000)
+    assert (answer.get("status"), answer["headers"].get("veyra-response"), answer.get("body")) == (
+        204, "none", ""), answer
     line = wait_until(lambda: _key_lines(product), what="the key mismatch line")
     assert len(line) == 1, line
     assert WRONG_KEY in line[0]
@@ -488,6 +495,30 @@ def test_wrong_invocation_key_is_dropped_with_one_line_on_standard_error(product
     lines = wait_until(lambda: len(_key_lines(product)) == 2 and _key_lines(product), what="a second line")
     assert other_key in lines[1] and real_key not in lines[1]
     assert Z85_RUN.findall(lines[1]) == [other_key], lines[1]
+
+    # The bridge's own call with its key replaced on the way: it stays
+    # unsettled and is not sent again through the message handler.
+    posted = product.record("posted")
+    outcome = product.driver.execute_async_script(REKEYED_CALL, WRONG_KEY)
+    assert outcome == {"pending": True}
+    assert product.record("posted") == posted and product.record("warnings") == []
+    wait_until(lambda: len(_key_lines(product)) == 3, what="a third line")
+
+
+# A bridge call whose key header the page replaces before it leaves.
+REKEYED_CALL = """
+const [key, done] = arguments;
+const send = window.fetch;
+window.fetch = (url, init) => {
+  const headers = new Headers(init.headers);
+  headers.set('Veyra-Invoke-Key', key);
+  return send(url, { ...init, headers });
+};
+window.transport.settle(window.__VEYRA_INTERNALS__.invoke('plugin:event|listen'), 3000).then((outcome) => {
+  window.fetch = send;
+  done(outcome);
+});
+"""
 
 
 def test_page_falls_back_to_the_message_handler_when_the_scheme_is_blocked(product, csp_page):
@@ -589,6 +620,35 @@ def test_memory_of_large_bodies_is_given_back_once_the_program_is_idle(host):
     before = _resident_kib(pid)
     assert host.driver.execute_async_script(LARGE_BODIES, 8) == [16 << 20] * 8
     wait_until(lambda: _resident_kib(pid) < before + 24 * 1024, timeout=15,
+               what="the program's memory to come back near where it was")
+
+
+# Bodies of small objects ("[{},{},...]"), the costliest kind to parse, sent
+# with a wrong key: one of 32 MiB, then eight of 16 MiB at once.
+WRONG_KEY_BODIES = """
+const [key, done] = arguments;
+const post = (body) => fetch('ipc://localhost/' + encodeURIComponent('plugin:test|echo'), {
+  method: 'POST', body,
+  headers: { 'Content-Type': 'application/json', 'Veyra-Callback': '1', 'Veyra-Error': '2', 'Veyra-Invoke-Key': key },
+}).then((response) => response.status);
+const smallObjects = (mib) => '[' + '{},'.repeat(Math.floor((mib << 20) / 3) - 1) + '{}]';
+(async () => {
+  const statuses = [await post(smallObjects(32))];
+  const body = smallObjects(16);
+  statuses.push(...await Promise.all(Array.from({ length: 8 }, () => post(body))));
+  return statuses;
+})().then(done, (error) => done(String(error)));
+"""
+
+
+def test_requests_with_a_wrong_key_leave_the_program_near_its_idle_memory(host):
+    # The bodies are neither read nor parsed, and finishing the requests
+    # lets the engine free them.
+    pid = host.session.program_pid()
+    host.driver.set_script_timeout(120)
+    idle = _resident_kib(pid)
+    assert host.driver.execute_async_script(WRONG_KEY_BODIES, WRONG_KEY) == [204] * 9
+    wait_until(lambda: _resident_kib(pid) < idle + 64 * 1024, timeout=15,
                what="the program's memory to come back near where it was")
 
 

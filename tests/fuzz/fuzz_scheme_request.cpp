@@ -1,9 +1,11 @@
 // Feeds arbitrary requests of the "ipc" scheme to the parser. The input is
 // split into a URI, header lines ("name: value") and a body at NUL bytes.
+// The key compared before the body is read is the key the parse takes.
 #include "bridge/transport/scheme_request.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string_view>
 
 using namespace veyra;
@@ -31,10 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                          : header_text.substr(line_end + 1);
     }
     answer_for_method(uri.substr(0, 8));
+    auto presented = presented_invoke_key(headers);
+    std::optional<std::string> key =
+        presented ? std::optional<std::string>(*presented) : std::nullopt;
     auto parsed = parse_scheme_request(
         uri, std::move(headers),
         ByteBuffer(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size())));
     if (auto* request = std::get_if<Request>(&parsed)) {
+        if (key != request->invocation_key)
+            std::abort();
         auto answer = answer_for_outcome(Outcome::ok(JsonText{request->cmd}));
         add_cors_headers(answer);
     }

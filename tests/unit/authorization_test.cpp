@@ -165,6 +165,15 @@ TEST(Authorization, WrongKeyIsDroppedAndReportedWithoutTheKey) {
     EXPECT_EQ(host.answer("x", remote_page, host.key.substr(0, 19)), "<none>"); // shorter key
 }
 
+TEST(Authorization, KeyCheckBeforeParsingReportsOnlyAWrongKey) {
+    FakeHost host;
+    EXPECT_TRUE(accepts_invoke_key(host, host.key));
+    EXPECT_TRUE(host.warnings.empty());
+    EXPECT_FALSE(accepts_invoke_key(host, host.key + "x"));
+    ASSERT_EQ(host.warnings.size(), 1u);
+    EXPECT_EQ(host.warnings[0], key_mismatch_line(host.key + "x"));
+}
+
 TEST(Authorization, GrantsAreMatchedByContextAndLabels) {
     FakeHost host;
     host.families.push_back("test");

@@ -97,6 +97,22 @@ TEST(SchemeRequest, ChecksRunInOrder) {
               "missing Veyra-Callback header");
 }
 
+TEST(SchemeRequest, TheKeyIsPresentedOnlyWhenParsingWouldTakeIt) {
+    // Exactly the headers for which the key step does not fail.
+    EXPECT_EQ(presented_invoke_key(complete_headers()), std::optional<std::string_view>("key"));
+    EXPECT_EQ(presented_invoke_key({{"veyra-invoke-key", "k"}}),
+              std::optional<std::string_view>("k"));
+    EXPECT_FALSE(presented_invoke_key(without(complete_headers(), "Veyra-Invoke-Key")));
+    EXPECT_FALSE(presented_invoke_key(with(complete_headers(), "Veyra-Invoke-Key", "k\x01y")));
+}
+
+TEST(SchemeRequest, AnUnansweredRequestIsFinishedEmptyAndMarkedNone) {
+    auto answer = unanswered_request();
+    EXPECT_EQ(answer.status, 204);
+    EXPECT_TRUE(answer.body.empty());
+    EXPECT_EQ(*find_header(answer.headers, "Veyra-Response"), "none");
+}
+
 TEST(SchemeRequest, CallbackNumbersAreUnsigned32Bit) {
     struct Case {
         const char* text;

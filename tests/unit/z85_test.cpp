@@ -54,3 +54,20 @@ TEST(InvokeKey, ReportsASourceFailure) {
     EXPECT_FALSE(result.ok());
     EXPECT_NE(result.error.find("os error 5"), std::string::npos);
 }
+
+TEST(InvokeKey, EqualOnlyWhenEveryByteAndTheLengthAgree) {
+    const std::string key = "0123456789abcdefghij";
+    struct Case {
+        std::string presented;
+        bool equal;
+    };
+    for (const auto& [presented, equal] : {
+             Case{key, true}, Case{"", false}, Case{key.substr(0, 19), false}, // a prefix
+             Case{key + "k", false},                                           // a longer text
+             Case{key.substr(0, 19) + "J", false},                   // the last byte differs
+             Case{"1" + key.substr(1), false},                       // the first byte differs
+             Case{key.substr(0, 10) + '\0' + key.substr(11), false}, // a NUL in place
+         })
+        EXPECT_EQ(invoke_keys_equal(presented, key), equal) << presented;
+    EXPECT_TRUE(invoke_keys_equal("", ""));
+}
