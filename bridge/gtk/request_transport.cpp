@@ -224,38 +224,52 @@ void handle_parsed_message(Application& application, RequestAuthorization& autho
     authorizer.authorize(webview.label(), std::move(request), std::move(responder));
 }
 
+// Parses a posted text, unless it names a wrong invocation key: such a
+// message is dropped (and reported) before anything is built from it.
+std::optional<std::variant<PageMessage, std::string>>
+parse_message_with_key(RequestAuthorization& authorizer, std::string_view text) {
+    TopLevelMembers members = scan_page_message(text);
+    if (members.sought_text && !authorizer.accepts_invoke_key(*members.sought_text))
+        return std::nullopt;
+    return parse_guarded<PageMessage>([&] { return parse_page_message(text, members); });
+}
+
 // A posted message is read as the page that posted it: the web view's page
 // address is taken when it arrives. A long text is parsed on a worker thread
 // and goes on only if its web view is still there.
 void handle_page_message(Application& application, std::shared_ptr<RequestAuthorization> authorizer,
-                         WebView& webview, std::string text) {
+                         WebView& webview, PostedText text) {
+    if (text.is_too_long()) {
+        webview.evaluate_script(console_error_script(request_too_large_failure()));
+        return;
+    }
     const char* page_uri = webkit_web_view_get_uri(webview.view());
     std::string page_url = page_address(page_uri);
     if (text.size() >= large_body_bytes)
         return_freed_memory_when_idle();
     if (text.size() <= json_parse_in_place_bytes) {
-        handle_parsed_message(application, *authorizer, webview, page_url,
-                              parse_page_message(text));
+        if (auto parsed = parse_message_with_key(*authorizer, text.view()))
+            handle_parsed_message(application, *authorizer, webview, page_url, std::move(*parsed));
         return;
     }
     struct Job {
-        std::string text;
-        std::variant<PageMessage, std::string> parsed;
+        PostedText text;
+        std::optional<std::variant<PageMessage, std::string>> parsed;
     };
-    auto job = std::make_shared<Job>(Job{std::move(text), std::string()});
+    auto job = std::make_shared<Job>(Job{std::move(text), std::nullopt});
     off_main_thread(
-        [job] {
-            job->parsed = parse_guarded<PageMessage>([&] { return parse_page_message(job->text); });
-            job->text = std::string();
+        [job, authorizer] {
+            job->parsed = parse_message_with_key(*authorizer, job->text.view());
+            job->text = PostedText::taken(nullptr, 0);
         },
-        [job, &application, authorizer = std::move(authorizer), label = webview.label(),
+        [job, &application, authorizer, label = webview.label(),
          sender = std::weak_ptr<WebView>(webview.shared_from_this()),
          page_url = std::move(page_url)] {
             auto current = sender.lock();
-            if (!current || application.webviews().find(label) != current)
+            if (!job->parsed || !current || application.webviews().find(label) != current)
                 return;
             handle_parsed_message(application, *authorizer, *current, page_url,
-                                  std::move(job->parsed));
+                                  std::move(*job->parsed));
         });
 }
 
@@ -265,7 +279,7 @@ void install_request_transport(Application& application,
                                std::shared_ptr<RequestAuthorization> authorizer) {
     application.add_uri_scheme(transport_scheme, transport_scheme_handler(application, authorizer));
     application.set_page_message_handler(
-        [&application, authorizer](WebView& webview, std::string text) {
+        max_request_bytes, [&application, authorizer](WebView& webview, PostedText text) {
             handle_page_message(application, authorizer, webview, std::move(text));
         });
 }

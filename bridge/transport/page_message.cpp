@@ -1,37 +1,15 @@
 #include "bridge/transport/page_message.h"
 
 #include "bridge/transport/json_text.h"
-
-#include <set>
+#include "bridge/transport/top_level_members.h"
 
 namespace veyra {
 namespace {
 
 using json = nlohmann::json;
 
-// Parses while recording the members of the top-level object, so that a
-// duplicated member is found (the document keeps only one of them).
-std::variant<json, std::string> parse_top_level(std::string_view text, std::string& duplicate) {
-    std::multiset<std::string> seen;
-    json::parser_callback_t track = [&](int depth, json::parse_event_t event, json& parsed) {
-        if (depth == 1 && event == json::parse_event_t::key) {
-            const auto& key = parsed.get_ref<const std::string&>();
-            if (seen.count(key) && duplicate.empty())
-                duplicate = key;
-            seen.insert(key);
-        }
-        return true;
-    };
-    if (text.size() > max_request_bytes)
-        return request_too_large_failure();
-    if (!json_nesting_within_limit(text))
-        return json_nesting_failure();
-    try {
-        return json::parse(text, track);
-    } catch (const json::exception& failure) {
-        return std::string(failure.what());
-    }
-}
+// The text the bridge gives the invocation key under.
+constexpr std::string_view invoke_key_member = "__VEYRA_INVOKE_KEY__";
 
 std::string type_error(std::string_view field, std::string_view expected) {
     return "invalid type for field `" + std::string(field) + "`: expected " + std::string(expected);
@@ -84,16 +62,29 @@ std::optional<std::string> read_options(const json& object, PageMessage& message
 
 } // namespace
 
+TopLevelMembers scan_page_message(std::string_view text) {
+    if (text.size() > max_request_bytes)
+        return {};
+    return scan_top_level_members(text, invoke_key_member);
+}
+
 std::variant<PageMessage, std::string> parse_page_message(std::string_view text) {
-    std::string duplicate;
-    auto parsed = parse_top_level(text, duplicate);
+    return parse_page_message(text, scan_page_message(text));
+}
+
+std::variant<PageMessage, std::string> parse_page_message(std::string_view text,
+                                                          const TopLevelMembers& members) {
+    if (text.size() > max_request_bytes)
+        return request_too_large_failure();
+    auto parsed = parse_json(text);
     if (auto* failure = std::get_if<std::string>(&parsed))
         return *failure;
-    const json& object = std::get<json>(parsed);
+    json& object = std::get<json>(parsed);
     if (!object.is_object())
         return std::string("invalid type: expected a message object");
-    if (!duplicate.empty())
-        return "duplicate field `" + duplicate + "`";
+    // The text parsed, so the scan read every member exactly.
+    if (members.first_duplicate)
+        return "duplicate field `" + *members.first_duplicate + "`";
 
     PageMessage message;
     std::string error;
@@ -111,10 +102,10 @@ std::variant<PageMessage, std::string> parse_page_message(std::string_view text)
     auto payload = object.find("payload");
     if (payload == object.end())
         return std::string("missing field `payload`");
-    message.payload = *payload;
+    message.payload = std::move(*payload);
     if (auto failure = read_options(object, message))
         return *failure;
-    auto key = text_field(object, "__VEYRA_INVOKE_KEY__", error);
+    auto key = text_field(object, invoke_key_member.data(), error);
     if (!key)
         return error;
     message.invocation_key = std::move(*key);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/transport/request.h"
+#include "bridge/transport/top_level_members.h"
 
 #include <string>
 #include <string_view>
@@ -19,10 +20,18 @@ struct PageMessage {
     std::string invocation_key;
 };
 
+// One linear pass over a posted text, before anything is built from it: its
+// top-level duplicate, and its invocation key when the text is an object
+// that gives the key once, as a string without escapes. With a key, a
+// message can be dropped for a wrong one before it is parsed.
+TopLevelMembers scan_page_message(std::string_view text);
+
 // Parses a posted text strictly: a JSON object whose members "cmd",
 // "callback", "error", "payload" and "__VEYRA_INVOKE_KEY__" must be present
 // once each with the right type; "options" is optional. Other members are
-// ignored. On failure, the message to report.
+// ignored. On failure, the message to report. `members` is the text's scan.
+std::variant<PageMessage, std::string> parse_page_message(std::string_view text,
+                                                          const TopLevelMembers& members);
 std::variant<PageMessage, std::string> parse_page_message(std::string_view text);
 
 // The request built from a posted message and the URL of the sending page.

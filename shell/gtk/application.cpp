@@ -131,7 +131,7 @@ void Application::window_destroyed(const std::string& label) {
         m_main_loop->deliver_exit_request(std::nullopt);
 }
 
-void Application::page_message(WebView& webview, std::string message) {
+void Application::page_message(WebView& webview, PostedText message) {
     if (m_page_message_handler)
         m_page_message_handler(webview, std::move(message));
 }

@@ -3,6 +3,7 @@
 #include "shell/core/command_family.h"
 #include "shell/core/context.h"
 #include "shell/core/lifecycle.h"
+#include "shell/core/posted_text.h"
 #include "shell/core/registry.h"
 #include "shell/core/result.h"
 #include "shell/gtk/color_scheme.h"
@@ -34,7 +35,7 @@ public:
     enum class PageEnd { new_document, webview_gone };
     using PageEndObserver = std::function<void(const std::string& webview_label, PageEnd)>;
     // A text posted by page script to the message handler "ipc".
-    using PageMessageHandler = std::function<void(WebView&, std::string message)>;
+    using PageMessageHandler = std::function<void(WebView&, PostedText message)>;
     // The scripts every page of a new web view gets, made by the layer above
     // the shell (the bridge); the shell installs them.
     using PageScriptSource = std::function<Result<std::vector<PageScript>>(
@@ -71,9 +72,13 @@ public:
     void desktop_theme_changed(Theme theme);
 
     void set_setup_hook(SetupHook hook) { m_setup_hook = std::move(hook); }
-    void set_page_message_handler(PageMessageHandler handler) {
+    // Posted texts longer than `max_bytes` reach the handler as too long,
+    // without being converted.
+    void set_page_message_handler(std::size_t max_bytes, PageMessageHandler handler) {
+        m_page_message_limit = max_bytes;
         m_page_message_handler = std::move(handler);
     }
+    std::size_t page_message_limit() const { return m_page_message_limit; }
     void add_window_event_observer(WindowEventObserver observer);
     void add_page_end_observer(PageEndObserver observer);
 
@@ -96,7 +101,7 @@ public:
     void emit_webview_event(const std::string& label, const DragDropEvent& event);
     void page_ended(const std::string& webview_label, PageEnd end);
     void window_destroyed(const std::string& label);
-    void page_message(WebView& webview, std::string message);
+    void page_message(WebView& webview, PostedText message);
     bool navigation_allowed(const std::string& webview_label, const std::string& url);
 
 private:
@@ -116,6 +121,7 @@ private:
     std::optional<Theme> m_app_theme;
     SetupHook m_setup_hook;
     PageMessageHandler m_page_message_handler;
+    std::size_t m_page_message_limit = 0;
 
     mutable std::mutex m_schemes_lock;
     std::vector<std::pair<std::string, UriSchemeHandler>> m_uri_schemes;

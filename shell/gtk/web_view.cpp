@@ -4,6 +4,9 @@
 #include "shell/core/mouse_navigation.h"
 #include "shell/gtk/application.h"
 
+#include <cstring>
+#include <optional>
+
 namespace veyra {
 namespace {
 
@@ -22,6 +25,28 @@ bool offers_uri_list(GtkWidget* widget, GdkDragContext* context) {
         if (GDK_POINTER_TO_ATOM(item->data) == gdk_atom_intern_static_string(uri_list_target))
             return true;
     return false;
+}
+
+// The length of a posted string in UTF-16 code units, read without
+// converting it; nothing for any other value.
+std::optional<double> string_length(JSCValue* value) {
+    if (!jsc_value_is_string(value))
+        return std::nullopt;
+    GObjectPtr<JSCValue> length = adopt_gobject(jsc_value_object_get_property(value, "length"));
+    if (!length || !jsc_value_is_number(length.get()))
+        return std::nullopt;
+    return jsc_value_to_double(length.get());
+}
+
+// A posted value as text. Every UTF-16 code unit becomes at least one byte of
+// UTF-8, so a string of more code units than `max_bytes` is too long however
+// it converts; it is refused before the engine converts it.
+PostedText posted_text(JSCValue* value, std::size_t max_bytes) {
+    if (auto length = string_length(value); length && *length > static_cast<double>(max_bytes))
+        return PostedText::too_long();
+    GCharPtr text(jsc_value_to_string(value));
+    std::size_t size = text ? std::strlen(text.get()) : 0;
+    return PostedText::taken(std::move(text), size);
 }
 
 } // namespace
@@ -178,10 +203,10 @@ void WebView::handle_navigation_button(GdkEventButton* event) {
 
 void WebView::on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result,
                                 gpointer self) noexcept {
-    JSCValue* value = webkit_javascript_result_get_js_value(result);
-    GCharPtr text(jsc_value_to_string(value));
     auto* webview = static_cast<WebView*>(self);
-    webview->m_application.page_message(*webview, text ? std::string(text.get()) : std::string());
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    webview->m_application.page_message(
+        *webview, posted_text(value, webview->m_application.page_message_limit()));
 }
 
 void WebView::report_drag(DragDropEvent event) {

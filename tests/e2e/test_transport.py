@@ -18,13 +18,14 @@ this way, and the tests use it to speak to the transport directly.
 
 import http.server
 import json
+import os
 import re
 import subprocess
 from pathlib import Path
 
 import pytest
 
-from harness.pages import serving
+from harness.pages import reporting_page_handler, serving
 from harness.program import DriverSession
 from harness.waiting import wait_until
 
@@ -650,6 +651,36 @@ def test_requests_with_a_wrong_key_leave_the_program_near_its_idle_memory(host):
     assert host.driver.execute_async_script(WRONG_KEY_BODIES, WRONG_KEY) == [204] * 9
     wait_until(lambda: _resident_kib(pid) < idle + 64 * 1024, timeout=15,
                what="the program's memory to come back near where it was")
+
+
+# A page of another origin, shown in a sub-frame: it has no bridge and no
+# key, but reaches the message handler, and posts a mebibyte of small objects.
+SMALL_OBJECTS_POSTER = b"""<!doctype html><script>
+window.webkit.messageHandlers.ipc.postMessage('[' + '{},'.repeat((1 << 20) / 4) + '{}]');
+</script>"""
+
+
+def _cpu_seconds(pid):
+    """User and system time the process has used so far."""
+    fields = Path(f"/proc/{pid}/stat").read_text().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def test_a_sub_frame_posting_a_mebibyte_of_small_objects_costs_the_program_little(host):
+    pid = host.session.program_pid()
+    with serving(reporting_page_handler(SMALL_OBJECTS_POSTER)) as server:
+        before = _cpu_seconds(pid)
+        host.driver.execute_script("""
+            const frame = document.createElement('iframe');
+            frame.src = arguments[0];
+            document.body.appendChild(frame);""", f"http://127.0.0.1:{server.server_address[1]}/")
+        # The program's answer: the parse failure, in the top page's console.
+        errors = wait_until(lambda: host.record("errors"), what="the failure of the posted text")
+        spent = _cpu_seconds(pid) - before
+    assert errors == ["invalid type: expected a message object"]
+    # A one-pass check takes a small part of a second here; the check it
+    # replaced took about a minute.
+    assert spent < 5, spent
 
 
 def test_answers_of_every_kind_reach_the_page_on_the_scheme(host):

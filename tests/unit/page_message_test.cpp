@@ -1,4 +1,5 @@
 #include "bridge/transport/page_message.h"
+#include "tests/common/callback_parser_reference.h"
 
 #include <gtest/gtest.h>
 
@@ -88,4 +89,55 @@ TEST(PageMessage, FailuresAreReportedAsAJsonString) {
 TEST(PageMessage, AMessageAboveTheRequestLimitIsRefusedUnread) {
     // Not JSON at all: the size alone decides.
     EXPECT_EQ(failure_of(std::string(max_request_bytes + 1, '[')), request_too_large_failure());
+}
+
+TEST(PageMessage, TheOnePassDuplicateCheckAgreesWithTheCallbackParser) {
+    const std::string documents[] = {
+        R"({"cmd":"c","cmd":"d","callback":1})",
+        R"({"a":1,"\u0061":2})",       // equal once unescaped
+        R"({"\ud83d\ude00":1,"😀":2})", // a surrogate pair and its UTF-8
+        R"({"a\/b":1,"a/b":2})",
+        R"({"tab\t":1,"tab\u0009":2})",
+        R"({"":1,"":2})", // never refused, and still taken
+        R"({"":1,"":2,"a":3,"a":4})",
+        R"({"\u0000":1,"\u0000":2})",
+        R"({"b":1,"a":2,"a":3,"b":4})",                 // the first repetition, not the first name
+        R"({"a":{"b":1,"b":2},"c":[{"a":1},{"a":1}]})", // nested repeats are not top-level ones
+        R"({"a":"}{\"a\":","b":"\\","a":0})",           // brackets and quotes inside strings
+        " \n{ \"a\" : 1 ,\t\"a\" :2 }\r\n",
+        R"({"a":1,"a":2)", // unclosed: a parse failure, not a duplicate
+        R"({"a":1,"a":2,})",
+        R"({"a":1} {"a":2})",
+        R"({"a":"\ud800","a":1})", // a lone surrogate does not parse
+        R"({"a\x":1,"a\x":2})",
+        R"([{"a":1},{"a":1}])",
+        R"("text")",
+        "",
+        "{}",
+        R"({"x":1e999})",
+        std::string(5000, '[') + std::string(5000, ']'),
+        R"({"cmd":"c","callback":1,"error":2,"payload":{},"__VEYRA_INVOKE_KEY__":"k"})",
+    };
+    for (const auto& text : documents)
+        EXPECT_EQ(first_stage_verdict(text), reference::first_stage_verdict(text)) << text;
+}
+
+TEST(PageMessage, TheScanTakesTheKeyOnlyFromAWholeObjectThatGivesItOncePlainly) {
+    struct Case {
+        const char* text;
+        std::optional<std::string_view> key;
+    };
+    for (const auto& [text, key] : {
+             Case{R"({"cmd":"c","__VEYRA_INVOKE_KEY__":"k#1","payload":[{"x":"}"}]})", "k#1"},
+             Case{R"( { "__VEYRA_INVOKE_KEY__" : "" } )", ""},
+             Case{R"({"\u005f_VEYRA_INVOKE_KEY__":"k"})", "k"}, // the name unescaped
+             Case{R"({"__VEYRA_INVOKE_KEY__":"k\u0041"})", std::nullopt},
+             Case{R"({"__VEYRA_INVOKE_KEY__":"k","__VEYRA_INVOKE_KEY__":"k"})", std::nullopt},
+             Case{R"({"__VEYRA_INVOKE_KEY__":1})", std::nullopt},
+             Case{R"({"payload":{"__VEYRA_INVOKE_KEY__":"k"}})", std::nullopt},
+             Case{R"({"__VEYRA_INVOKE_KEY__":"k",)", std::nullopt},
+             Case{R"({"__VEYRA_INVOKE_KEY__":"k"} trailing)", std::nullopt},
+             Case{R"(["__VEYRA_INVOKE_KEY__","k"])", std::nullopt},
+         })
+        EXPECT_EQ(scan_page_message(text).sought_text, key) << text;
 }
