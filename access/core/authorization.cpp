@@ -161,6 +161,12 @@ std::string key_mismatch_line(std::string_view received_key) {
            escaped_for_report(received_key);
 }
 
+std::string key_mismatch_summary_line(std::size_t held_back) {
+    return "__VEYRA_INVOKE_KEY__ mismatches: " + std::to_string(held_back) +
+           " more requests with a wrong key in the last " +
+           std::to_string(key_mismatch_interval.count()) + " s";
+}
+
 bool accepts_invoke_key(AuthorizationHost& host, std::string_view key) {
     if (invoke_keys_equal(key, host.invoke_key()))
         return true;

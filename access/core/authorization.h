@@ -5,6 +5,7 @@
 #include "shell/core/command_family.h"
 #include "shell/core/context.h"
 
+#include <chrono>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -72,6 +73,13 @@ public:
 // The refusal and warning texts.
 std::string not_allowed_text(std::string_view cmd);
 std::string key_mismatch_line(std::string_view received_key);
+
+// Key mismatch warnings are thinned out: a page can send thousands of
+// requests a second, and each would otherwise be a line on standard error.
+// The first few are written in full, then one summary line per interval.
+inline constexpr std::size_t key_mismatch_burst = 5;
+inline constexpr std::chrono::seconds key_mismatch_interval{10};
+std::string key_mismatch_summary_line(std::size_t held_back);
 
 // Whether the presented key is the host's (compared in constant time); a
 // wrong key is reported to the host.

@@ -1,6 +1,5 @@
 #include "access/gtk/request_authorizer.h"
 
-#include "shell/core/fatal.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/web_view.h"
 
@@ -10,7 +9,8 @@ RequestAuthorizer::RequestAuthorizer(Application& application,
                                      std::shared_ptr<const AccessPolicy> policy,
                                      AppCommandHandler app_commands)
     : m_application(application), m_policy(std::move(policy)),
-      m_app_commands(std::move(app_commands)) {}
+      m_app_commands(std::move(app_commands)),
+      m_key_mismatches(key_mismatch_burst, key_mismatch_interval, key_mismatch_summary_line) {}
 
 const std::string& RequestAuthorizer::invoke_key() const {
     return m_application.invoke_key();
@@ -39,7 +39,7 @@ std::optional<Handled> RequestAuthorizer::dispatch_to_family(std::string_view fa
 }
 
 void RequestAuthorizer::report_key_mismatch(const std::string& line) {
-    write_error_line(line);
+    m_key_mismatches.report(line);
 }
 
 } // namespace veyra

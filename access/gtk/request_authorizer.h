@@ -2,6 +2,7 @@
 
 #include "access/core/authorization.h"
 #include "bridge/transport/request_authorization.h"
+#include "shell/core/rate_limited_error_lines.h"
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,7 @@ private:
     std::shared_ptr<const AccessPolicy> m_policy;
     std::mutex m_policy_lock;
     AppCommandHandler m_app_commands;
+    RateLimitedErrorLines m_key_mismatches;
 };
 
 } // namespace veyra
