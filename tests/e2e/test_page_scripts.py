@@ -164,6 +164,21 @@ def test_bridge_is_ready_before_the_first_page_script(launch_driver):
     wait_for(lambda: recorded_commands(driver), ["plugin:app|name"], what="the first script's call")
 
 
+def test_an_element_named_like_the_internals_does_not_become_them(launch_driver):
+    session = launch_driver()
+    # The document element exists when the bridge's scripts run, and its id
+    # makes the name resolve on the window already.
+    named = '<!doctype html><html id="__VEYRA_INTERNALS__"><body><p id="loaded">named</p></body></html>'
+    session.driver.get("data:text/html," + quote(named))
+    wait_until(lambda: session.probe("return document.getElementById('loaded') !== null"), what="the data page")
+    seen = session.driver.execute_script("""
+        const internals = window.__VEYRA_INTERNALS__;
+        window.__VEYRA_INTERNALS__ = {};
+        return [internals === document.documentElement, Object.getOwnPropertyNames(window).includes(
+                  '__VEYRA_INTERNALS__'), typeof internals.invoke, window.__VEYRA_INTERNALS__ === internals];""")
+    assert seen == [False, True, "function", True]
+
+
 def test_family_scripts_run_in_order_in_their_own_scopes(page):
     driver = page.driver
     names = driver.execute_script("""
