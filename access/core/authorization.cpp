@@ -174,35 +174,47 @@ bool accepts_invoke_key(AuthorizationHost& host, std::string_view key) {
     return false;
 }
 
-void authorize_request(AuthorizationHost& host, const std::string& webview_label, Request request,
-                       Responder responder) {
+AccessDecision decide_access(AuthorizationHost& host, const std::string& webview_label,
+                             const Request& request) {
     RequestOrigin origin =
         classify_origin(request.url, host.frontend_location(),
                         [&host](std::string_view scheme) { return host.is_custom_scheme(scheme); });
-
-    if (!accepts_invoke_key(host, request.invocation_key))
-        return; // the responder is released unanswered
-
-    const std::string cmd = request.cmd;
-    std::vector<CommandGrant> grants;
+    AccessDecision decision;
     bool app_catalog_present = false;
     {
         std::lock_guard guard(host.policy_lock());
-        grants = resolve_access(host.policy(), cmd, origin, webview_label,
-                                [&] { return host.window_label_of(webview_label); });
+        decision.grants = resolve_access(host.policy(), request.cmd, origin, webview_label,
+                                         [&] { return host.window_label_of(webview_label); });
         app_catalog_present = host.policy().app_catalog_present;
     }
+    bool check_applies = split_command(request.cmd).family_command || app_catalog_present ||
+                         origin.kind == RequestOrigin::Kind::remote;
+    decision.refused =
+        check_applies && request.cmd != channel_fetch_command && decision.grants.empty();
+    return decision;
+}
 
-    CommandSplit split = split_command(cmd);
-    bool check_applies =
-        split.family_command || app_catalog_present || origin.kind == RequestOrigin::Kind::remote;
-    if (check_applies && cmd != channel_fetch_command && grants.empty()) {
+bool reaches_command(AuthorizationHost& host, const std::string& webview_label,
+                     const Request& request) {
+    return invoke_keys_equal(request.invocation_key, host.invoke_key()) &&
+           !decide_access(host, webview_label, request).refused;
+}
+
+void authorize_request(AuthorizationHost& host, const std::string& webview_label, Request request,
+                       Responder responder) {
+    if (!accepts_invoke_key(host, request.invocation_key))
+        return; // the responder is released unanswered
+
+    AccessDecision decision = decide_access(host, webview_label, request);
+    const std::string cmd = request.cmd;
+    if (decision.refused) {
         responder.reject(not_allowed_text(cmd));
         return;
     }
 
+    CommandSplit split = split_command(cmd);
     Invocation invocation{
-        webview_label, {}, std::move(request), std::move(grants), std::move(responder)};
+        webview_label, {}, std::move(request), std::move(decision.grants), std::move(responder)};
     if (!split.family_command) {
         invocation.command_name = cmd;
         if (host.handle_app_command(invocation) == Handled::no)

@@ -85,6 +85,21 @@ std::string key_mismatch_summary_line(std::size_t held_back);
 // wrong key is reported to the host.
 bool accepts_invoke_key(AuthorizationHost& host, std::string_view key);
 
+// What the permission set decides for a request, before any handler runs:
+// the grants that let it pass, or its refusal.
+struct AccessDecision {
+    std::vector<CommandGrant> grants;
+    bool refused = false;
+};
+AccessDecision decide_access(AuthorizationHost& host, const std::string& webview_label,
+                             const Request& request);
+
+// Whether `authorize_request` would hand the request to a command: the key
+// is right and the permission set lets it pass. Reads nothing of the body
+// and reports nothing; callable on any thread.
+bool reaches_command(AuthorizationHost& host, const std::string& webview_label,
+                     const Request& request);
+
 // The single entry for every page request: classifies the origin, checks the
 // invocation key, consults the permission set and dispatches.
 void authorize_request(AuthorizationHost& host, const std::string& webview_label, Request request,

@@ -30,6 +30,9 @@ public:
     bool accepts_invoke_key(std::string_view key) override {
         return veyra::accepts_invoke_key(*this, key);
     }
+    bool reaches_command(const std::string& webview_label, const Request& request) override {
+        return veyra::reaches_command(*this, webview_label, request);
+    }
 
 private:
     const AccessPolicy& policy() const override { return *m_policy; }

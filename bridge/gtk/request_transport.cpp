@@ -108,6 +108,14 @@ std::variant<Parsed, std::string> parse_guarded(Parse&& parse) noexcept {
     }
 }
 
+// A JSON body's document is built only for a request that reaches a
+// command; a refused one is only checked.
+DocumentNeeded document_needed(const BodyRead& read) {
+    return [authorizer = read.authorizer, label = read.webview_label](const Request& request) {
+        return authorizer->reaches_command(label, request);
+    };
+}
+
 // Parses the request with its whole body and hands it on. A large JSON body
 // is parsed on a worker thread, so the main loop keeps drawing meanwhile.
 void dispatch_with_body(BodyRead read, ByteBuffer body) {
@@ -117,7 +125,8 @@ void dispatch_with_body(BodyRead read, ByteBuffer body) {
         return;
     }
     if (!parse_is_costly(read.headers, body.size())) {
-        auto parsed = parse_scheme_request(read.uri, std::move(read.headers), std::move(body));
+        auto parsed = parse_scheme_request(read.uri, std::move(read.headers), std::move(body),
+                                           document_needed(read));
         hand_on(std::move(read), std::move(parsed));
         return;
     }
@@ -131,7 +140,7 @@ void dispatch_with_body(BodyRead read, ByteBuffer body) {
         [job] {
             job->parsed = parse_guarded<Request>([&] {
                 return parse_scheme_request(job->read.uri, std::move(job->read.headers),
-                                            std::move(job->body));
+                                            std::move(job->body), document_needed(job->read));
             });
         },
         [job] { hand_on(std::move(job->read), std::move(job->parsed)); });

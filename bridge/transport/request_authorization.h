@@ -23,6 +23,11 @@ public:
     // reported. Lets a carrier drop a request before it reads or parses its
     // body. Callable on any thread.
     virtual bool accepts_invoke_key(std::string_view key) = 0;
+
+    // Whether `authorize` would hand the request to a command; its body is
+    // not read. Lets a carrier build the document of a JSON body only for a
+    // request that needs one. Callable on any thread.
+    virtual bool reaches_command(const std::string& webview_label, const Request& request) = 0;
 };
 
 } // namespace veyra

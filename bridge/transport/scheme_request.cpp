@@ -1,5 +1,6 @@
 #include "bridge/transport/scheme_request.h"
 
+#include "bridge/transport/json_check.h"
 #include "bridge/transport/json_text.h"
 #include "bridge/transport/media_type.h"
 #include "shell/core/start_address.h"
@@ -76,7 +77,8 @@ SchemeAnswer plain_text_failure(int status, std::string_view text) {
 }
 
 std::variant<Request, std::string> parse_scheme_request(std::string_view uri, HeaderList headers,
-                                                        ByteBuffer body) {
+                                                        ByteBuffer body,
+                                                        const DocumentNeeded& document_needed) {
     if (body.size() > max_request_bytes)
         return request_too_large_failure();
     Request request;
@@ -143,6 +145,9 @@ std::variant<Request, std::string> parse_scheme_request(std::string_view uri, He
     } else if (media->is("application/json")) {
         if (body.empty()) {
             request.body = nlohmann::json::object();
+        } else if (document_needed && check_json(body) == JsonCheck::valid &&
+                   !document_needed(request)) {
+            request.body = nlohmann::json();
         } else {
             auto parsed = parse_json(
                 std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));

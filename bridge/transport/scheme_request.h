@@ -16,11 +16,19 @@ std::optional<SchemeAnswer> answer_for_method(std::string_view method);
 // A 500 "text/plain" answer with the text.
 SchemeAnswer plain_text_failure(int status, std::string_view text);
 
+// Whether a request, all but its body read, would reach a command: only
+// then is the document of a valid JSON body built.
+using DocumentNeeded = std::function<bool(const Request& request)>;
+
 // Parses a POST of the "ipc" scheme into a request; the first failure's text
 // otherwise. Checks run in a fixed order: command, content type, invocation
-// key, origin, success and failure callbacks, body.
+// key, origin, success and failure callbacks, body. With `document_needed`,
+// a JSON body is first only checked; when it is valid and the request would
+// not reach a command, its body is left a null value, which its refusal
+// never reads. Bodies that are not valid fail with the JSON library's text.
 std::variant<Request, std::string> parse_scheme_request(std::string_view uri, HeaderList headers,
-                                                        ByteBuffer body);
+                                                        ByteBuffer body,
+                                                        const DocumentNeeded& document_needed = {});
 
 // The invocation key a request presents: the "Veyra-Invoke-Key" header when
 // it is there and readable as text, which is when parsing would take it.

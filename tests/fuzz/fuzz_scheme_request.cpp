@@ -1,6 +1,7 @@
 // Feeds arbitrary requests of the "ipc" scheme to the parser. The input is
 // split into a URI, header lines ("name: value") and a body at NUL bytes.
-// The key compared before the body is read is the key the parse takes.
+// The key compared before the body is read is the key the parse takes, and
+// the fast check of a JSON body never takes one the JSON library refuses.
 #include "bridge/transport/scheme_request.h"
 
 #include <cstddef>
@@ -36,9 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto presented = presented_invoke_key(headers);
     std::optional<std::string> key =
         presented ? std::optional<std::string>(*presented) : std::nullopt;
-    auto parsed = parse_scheme_request(
-        uri, std::move(headers),
-        ByteBuffer(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size())));
+    ByteBuffer bytes(std::span(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()));
+    // A request that reaches no command: its valid body is only checked, and
+    // whatever fails, fails with the same text as when it is built.
+    auto refused = parse_scheme_request(uri, headers, bytes, [](const Request&) { return false; });
+    auto parsed = parse_scheme_request(uri, std::move(headers), bytes);
+    if (refused.index() != parsed.index() ||
+        (refused.index() == 1 && std::get<std::string>(refused) != std::get<std::string>(parsed)))
+        std::abort();
     if (auto* request = std::get_if<Request>(&parsed)) {
         if (key != request->invocation_key)
             std::abort();

@@ -174,6 +174,29 @@ TEST(Authorization, KeyCheckBeforeParsingReportsOnlyAWrongKey) {
     EXPECT_EQ(host.warnings[0], key_mismatch_line(host.key + "x"));
 }
 
+TEST(Authorization, ARequestReachesACommandExactlyWhenItIsNotRefused) {
+    FakeHost host;
+    host.families.push_back("test");
+    struct Case {
+        const char* cmd;
+        const char* url;
+    };
+    for (auto [cmd, url] :
+         {Case{"plugin:event|listen", remote_page},
+          Case{"plugin:__VEYRA_CHANNEL__|fetch", remote_page}, Case{"greet", local_page},
+          Case{"greet", remote_page}, Case{"plugin:nothing|here", local_page}}) {
+        Request request;
+        request.cmd = cmd;
+        request.url = url;
+        request.invocation_key = host.key;
+        bool refused = host.answer(cmd, url) == not_allowed_text(cmd);
+        EXPECT_EQ(reaches_command(host, "main", request), !refused) << cmd << " " << url;
+        request.invocation_key = "wrong";
+        EXPECT_FALSE(reaches_command(host, "main", request)) << cmd;
+    }
+    EXPECT_TRUE(host.warnings.empty()); // asking reports nothing
+}
+
 TEST(Authorization, GrantsAreMatchedByContextAndLabels) {
     FakeHost host;
     host.families.push_back("test");

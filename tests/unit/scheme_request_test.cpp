@@ -162,6 +162,40 @@ TEST(SchemeRequest, BodiesFollowTheContentType) {
     EXPECT_TRUE(std::holds_alternative<ByteBuffer>(invisible.body));
 }
 
+TEST(SchemeRequest, AValidBodyOfARequestThatReachesNoCommandIsNotBuilt) {
+    struct Case {
+        const char* body;
+        bool reaches_command;
+    };
+    for (const auto& [body, reaches_command] : {
+             Case{R"({"d":[1,2,{"e":"x"}]})", false},
+             Case{R"({"d":[1,2,{"e":"x"}]})", true},
+             Case{R"({"d":)", false}, // not valid: the same failure as ever
+             Case{R"("\udc00")", false},
+             Case{"[]", false},
+         }) {
+        std::vector<std::string> asked;
+        bool answer = reaches_command; // a structured binding cannot be captured
+        auto parsed = parse_scheme_request(
+            "ipc://localhost/cmd", complete_headers(), bytes_of(body), [&](const Request& request) {
+                asked.push_back(request.cmd + " " + request.url + " " + request.invocation_key);
+                return answer;
+            });
+        auto today =
+            parse_scheme_request("ipc://localhost/cmd", complete_headers(), bytes_of(body));
+        ASSERT_EQ(parsed.index(), today.index()) << body;
+        if (auto* failure = std::get_if<std::string>(&today)) {
+            EXPECT_EQ(std::get<std::string>(parsed), *failure) << body;
+            continue;
+        }
+        EXPECT_EQ(asked, (std::vector<std::string>{"cmd https://lumo.quendal.de/ key"})) << body;
+        EXPECT_EQ(std::get<nlohmann::json>(std::get<Request>(parsed).body),
+                  reaches_command ? std::get<nlohmann::json>(std::get<Request>(today).body)
+                                  : nlohmann::json())
+            << body;
+    }
+}
+
 TEST(SchemeRequest, DeeplyNestedJsonIsRefused) {
     std::string deep(100000, '[');
     EXPECT_NE(failure_of(complete_headers(), deep).find("nested deeper"), std::string::npos);
