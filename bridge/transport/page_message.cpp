@@ -76,6 +76,10 @@ std::variant<PageMessage, std::string> parse_page_message(std::string_view text,
                                                           const TopLevelMembers& members) {
     if (text.size() > max_request_bytes)
         return request_too_large_failure();
+    // A text that is no object is refused whatever it holds; when it is valid
+    // JSON, that is known without building its document.
+    if (!members.object && json_nesting_within_limit(text) && is_valid_json(text))
+        return std::string("invalid type: expected a message object");
     auto parsed = parse_json(text);
     if (auto* failure = std::get_if<std::string>(&parsed))
         return *failure;

@@ -197,13 +197,19 @@ private:
     std::size_t m_at = 0;
 };
 
+constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
+
 } // namespace
 
 TopLevelMembers scan_top_level_members(std::string_view text, std::string_view sought) {
     TopLevelMembers found;
+    // The JSON library passes over a byte order mark at the very start.
+    if (text.starts_with(utf8_byte_order_mark))
+        text.remove_prefix(utf8_byte_order_mark.size());
     Cursor cursor(text);
     if (!cursor.take('{'))
         return found;
+    found.object = true;
     std::unordered_set<std::string> names;
     std::optional<std::string_view> sought_text;
     std::size_t sought_count = 0;

@@ -13,6 +13,9 @@ struct TopLevelMembers {
     // The text is an object whose members were all read. Values are skipped,
     // not checked, so this holds for some texts that do not parse.
     bool complete = false;
+    // The text begins with an object (after a byte order mark and white
+    // space), whatever follows.
+    bool object = false;
     // The first name that repeats an earlier one; the empty name is never
     // reported.
     std::optional<std::string> first_duplicate;

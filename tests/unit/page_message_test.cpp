@@ -115,6 +115,12 @@ TEST(PageMessage, TheOnePassDuplicateCheckAgreesWithTheCallbackParser) {
         "",
         "{}",
         R"({"x":1e999})",
+        "\xEF\xBB\xBF{\"a\":1,\"a\":2}", // the library passes over a byte order mark
+        "\xEF\xBB\xBF[1]",
+        " \xEF\xBB\xBF{}",
+        "[" + std::string(5000, '{') + "]",
+        "[{},{},{}]",
+        "[1,2",
         std::string(5000, '[') + std::string(5000, ']'),
         R"({"cmd":"c","callback":1,"error":2,"payload":{},"__VEYRA_INVOKE_KEY__":"k"})",
     };
