@@ -18,6 +18,11 @@ struct GUriDeleter {
     void operator()(GUri* uri) const { g_uri_unref(uri); }
 };
 
+// The deleter of a type whose one release function is `release`.
+template <auto release> struct ReleasedBy {
+    template <typename T> void operator()(T* pointer) const { release(pointer); }
+};
+
 using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 using GUriPtr = std::unique_ptr<GUri, GUriDeleter>;

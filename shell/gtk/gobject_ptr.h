@@ -7,8 +7,10 @@
 
 #include <glib-object.h>
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <memory>
 #include <utility>
+#include <webkit2/webkit2.h>
 
 namespace veyra {
 
@@ -76,5 +78,9 @@ struct GStrvDeleter {
 using GVariantPtr = std::unique_ptr<GVariant, GVariantDeleter>;
 using GStrvPtr = std::unique_ptr<char*, GStrvDeleter>;
 using GBytesPtr = std::unique_ptr<GBytes, GBytesDeleter>;
+
+// Reference-counted toolkit and engine types that are no GObjects.
+using GtkTargetListPtr = std::unique_ptr<GtkTargetList, ReleasedBy<gtk_target_list_unref>>;
+using WebKitUserScriptPtr = std::unique_ptr<WebKitUserScript, ReleasedBy<webkit_user_script_unref>>;
 
 } // namespace veyra

@@ -99,9 +99,8 @@ void serve_in_worker(GTask* task, gpointer, gpointer data, GCancellable*) noexce
 void finish_uri_scheme_request(WebKitURISchemeRequest* request, SchemeAnswer& answer) {
     auto* body = new std::vector<std::uint8_t>(std::move(answer.body));
     const auto length = static_cast<gint64>(body->size());
-    GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(), free_body, body);
-    auto stream = adopt_gobject(g_memory_input_stream_new_from_bytes(bytes));
-    g_bytes_unref(bytes);
+    GBytesPtr bytes(g_bytes_new_with_free_func(body->data(), body->size(), free_body, body));
+    auto stream = adopt_gobject(g_memory_input_stream_new_from_bytes(bytes.get()));
 
     auto response = adopt_gobject(webkit_uri_scheme_response_new(stream.get(), length));
     webkit_uri_scheme_response_set_status(
@@ -167,10 +166,10 @@ UriSchemeHandler local_asset_handler(const Context& context) {
         auto pending = std::make_unique<PendingRequest>(PendingRequest{retain_gobject(request)});
         // The task's callback runs on the main thread, whose main context is
         // the thread-default one here; the lookup itself runs in GLib's pool.
-        GTask* task = g_task_new(nullptr, nullptr, on_local_asset_served, pending.release());
-        g_task_set_task_data(task, job.release(), free_job);
-        g_task_run_in_thread(task, serve_in_worker);
-        g_object_unref(task);
+        auto task =
+            adopt_gobject(g_task_new(nullptr, nullptr, on_local_asset_served, pending.release()));
+        g_task_set_task_data(task.get(), job.release(), free_job);
+        g_task_run_in_thread(task.get(), serve_in_worker);
     };
 }
 

@@ -14,10 +14,9 @@ constexpr const char* webview_data_key = "veyra-webview";
 constexpr const char* uri_list_target = "text/uri-list";
 
 bool offers_uri_list(GtkWidget* widget, GdkDragContext* context) {
-    GtkTargetList* targets = gtk_target_list_new(nullptr, 0);
-    gtk_target_list_add(targets, gdk_atom_intern_static_string(uri_list_target), 0, 0);
-    GdkAtom found = gtk_drag_dest_find_target(widget, context, targets);
-    gtk_target_list_unref(targets);
+    GtkTargetListPtr targets(gtk_target_list_new(nullptr, 0));
+    gtk_target_list_add(targets.get(), gdk_atom_intern_static_string(uri_list_target), 0, 0);
+    GdkAtom found = gtk_drag_dest_find_target(widget, context, targets.get());
     if (found != GDK_NONE)
         return true;
     // The view's own target list may lack the type; look at the offer itself.

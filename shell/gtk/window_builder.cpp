@@ -131,13 +131,12 @@ void apply_settings(WebKitWebView* view, const WebViewOptions& options) {
 
 void install_scripts(WebKitUserContentManager* manager, const std::vector<PageScript>& scripts) {
     auto add = [manager](const std::string& source, bool top_frame_only) {
-        WebKitUserScript* script =
+        WebKitUserScriptPtr script(
             webkit_user_script_new(source.c_str(),
                                    top_frame_only ? WEBKIT_USER_CONTENT_INJECT_TOP_FRAME
                                                   : WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
-        webkit_user_content_manager_add_script(manager, script);
-        webkit_user_script_unref(script);
+                                   WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+        webkit_user_content_manager_add_script(manager, script.get());
     };
     add(message_handler_bridge, true);
     for (const auto& script : scripts)

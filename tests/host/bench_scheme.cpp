@@ -23,10 +23,10 @@ constexpr gsize read_block_size = 64 * 1024;
 // answers and send the benchmark's headers, which are those of a bridge
 // request, so both carriers go through the same cross-origin checks of the
 // engine.
-void finish(WebKitURISchemeRequest* request, const char* content_type, GBytes* body) {
-    auto stream = adopt_gobject(g_memory_input_stream_new_from_bytes(body));
-    auto response = adopt_gobject(
-        webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(body))));
+void finish(WebKitURISchemeRequest* request, const char* content_type, GBytesPtr body) {
+    auto stream = adopt_gobject(g_memory_input_stream_new_from_bytes(body.get()));
+    auto response = adopt_gobject(webkit_uri_scheme_response_new(
+        stream.get(), static_cast<gint64>(g_bytes_get_size(body.get()))));
     webkit_uri_scheme_response_set_content_type(response.get(), content_type);
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
     soup_message_headers_append(headers, "Content-Type", content_type);
@@ -34,23 +34,22 @@ void finish(WebKitURISchemeRequest* request, const char* content_type, GBytes* b
     soup_message_headers_append(headers, "Access-Control-Allow-Headers", "*");
     webkit_uri_scheme_response_set_http_headers(response.get(), headers); // takes the headers
     webkit_uri_scheme_request_finish_with_response(request, response.get());
-    g_bytes_unref(body);
 }
 
 void finish_with_json(WebKitURISchemeRequest* request, std::string json) {
     auto* text = new std::string(std::move(json));
     finish(request, "application/json",
-           g_bytes_new_with_free_func(
+           GBytesPtr(g_bytes_new_with_free_func(
                text->data(), text->size(),
-               [](gpointer data) { delete static_cast<std::string*>(data); }, text));
+               [](gpointer data) { delete static_cast<std::string*>(data); }, text)));
 }
 
 void finish_with_bytes(WebKitURISchemeRequest* request, std::vector<std::uint8_t> bytes) {
     auto* body = new std::vector<std::uint8_t>(std::move(bytes));
     finish(request, "application/octet-stream",
-           g_bytes_new_with_free_func(
+           GBytesPtr(g_bytes_new_with_free_func(
                body->data(), body->size(),
-               [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, body));
+               [](gpointer data) { delete static_cast<std::vector<std::uint8_t>*>(data); }, body)));
 }
 
 // Reads the whole body synchronously in 64 KiB blocks, handing each block to

@@ -24,10 +24,8 @@ Bytes counting_bytes(std::size_t size) {
 }
 
 GObjectPtr<GInputStream> memory_stream(const Bytes& bytes) {
-    GBytes* data = g_bytes_new(bytes.data(), bytes.size());
-    auto stream = adopt_gobject(g_memory_input_stream_new_from_bytes(data));
-    g_bytes_unref(data);
-    return stream;
+    GBytesPtr data(g_bytes_new(bytes.data(), bytes.size()));
+    return adopt_gobject(g_memory_input_stream_new_from_bytes(data.get()));
 }
 
 // Starts the read; the contents once `done` ran, on this thread, without
