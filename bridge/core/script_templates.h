@@ -20,5 +20,7 @@ std::string_view path_family();
 std::string_view event_family();
 std::string_view drag_region();
 std::string_view zoom();
+std::string_view event_listen();
+std::string_view event_emit();
 
 } // namespace veyra::script_templates

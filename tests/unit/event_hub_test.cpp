@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace veyra;
 
@@ -114,6 +116,56 @@ TEST_F(EventHubTest, ListenRunsTheListenScriptAndAnswersTheNextIdentifier) {
     side->fails = true;
     EXPECT_FALSE(hub.listen("side", "y", EventTarget::any(), 1).ok());
     EXPECT_TRUE(hub.listeners().listeners("side", "y").empty());
+}
+
+// Values from pages reach the scripts as their JSON texts, unchanged by the
+// template: nothing in them ends a string or the script early, and text that
+// looks like a placeholder is not filled in.
+TEST_F(EventHubTest, HostileValuesStayJsonLiteralsInTheListenAndEmitScripts) {
+    struct Case {
+        std::string text;
+        std::string literal; // the text's JSON string literal
+    };
+    const std::vector<Case> cases = {
+        {"it's \"quoted\"", R"("it's \"quoted\"")"},
+        {"</script><script>alert(1)</script>", R"("</script><script>alert(1)</script>")"},
+        {"line\u2028para\u2029", "\"line\u2028para\u2029\""},
+        {"back\\slash\\", R"("back\\slash\\")"},
+        {"'); alert(1); ('", R"("'); alert(1); ('")"},
+        {"\n\r\t\x01", R"("\n\r\t\u0001")"},
+        {"__RAW_event__ __RAW_payload__ __RAW_target__",
+         R"("__RAW_event__ __RAW_payload__ __RAW_target__")"},
+    };
+    const std::string object = "window['__internal_unstable_listeners_object_id__']";
+    std::uint32_t next_id = 0;
+    for (const auto& [text, literal] : cases) {
+        SCOPED_TRACE(literal);
+        main->scripts.clear();
+        ASSERT_TRUE(hub.listen("main", "e", EventTarget::window(text), 3).ok());
+        ASSERT_TRUE(hub.emit("e", nlohmann::json{{"value", text}}).ok());
+        ASSERT_EQ(main->scripts.size(), 2u);
+        EXPECT_EQ(
+            main->scripts[0],
+            "(function () { if (" + object +
+                " === undefined) { Object.defineProperty(window, "
+                "'__internal_unstable_listeners_object_id__', { value: Object.create(null) }); } "
+                "const listeners = " +
+                object +
+                "; if (listeners['e'] === undefined) { "
+                "Object.defineProperty(listeners, 'e', { value: Object.create(null) }); } "
+                "Object.defineProperty(listeners['e'], " +
+                std::to_string(next_id) + ", { value: { target: {\"kind\":\"Window\",\"label\":" +
+                literal + "}, handlerId: 3 }, configurable: true }); })()");
+        ++next_id;
+        std::string ids;
+        for (std::uint32_t id = 0; id < next_id; ++id)
+            ids += (id ? "," : "") + std::to_string(id);
+        EXPECT_EQ(
+            main->scripts[1],
+            "(function () { const fn = window['__internal_unstable_listeners_function_id__']; "
+            "fn && fn({event: 'e', payload: {\"value\":" +
+                literal + "}}, [" + ids + "]) })()");
+    }
 }
 
 TEST_F(EventHubTest, EmitReachesEveryListenerOfTheNameInEachWebView) {

@@ -1,10 +1,13 @@
 # Turns every script template of SCRIPT_DIR (*.js) into a byte array in the
-# C++ file OUTPUT, with one accessor per template named after the file:
-# bootstrap.js becomes veyra::script_templates::bootstrap().
-# Run as: cmake -DSCRIPT_DIR=<dir> -DOUTPUT=<file> -P embed_scripts.cmake
+# C++ file OUTPUT, with one accessor per template named after the file in
+# the namespace NAMESPACE, declared by the header HEADER: with NAMESPACE
+# veyra::script_templates, bootstrap.js becomes
+# veyra::script_templates::bootstrap().
+# Run as: cmake -DSCRIPT_DIR=<dir> -DOUTPUT=<file> -DHEADER=<header>
+#   -DNAMESPACE=<namespace> -P embed_scripts.cmake
 
-if(NOT SCRIPT_DIR OR NOT OUTPUT)
-  message(FATAL_ERROR "embed_scripts.cmake needs SCRIPT_DIR and OUTPUT")
+if(NOT SCRIPT_DIR OR NOT OUTPUT OR NOT HEADER OR NOT NAMESPACE)
+  message(FATAL_ERROR "embed_scripts.cmake needs SCRIPT_DIR, OUTPUT, HEADER and NAMESPACE")
 endif()
 
 file(GLOB templates "${SCRIPT_DIR}/*.js")
@@ -36,9 +39,9 @@ endforeach()
 
 string(CONCAT content
   "// Generated from the script templates by embed_scripts.cmake; do not edit.\n\n"
-  "#include \"bridge/core/script_templates.h\"\n\n"
-  "namespace veyra::script_templates {\n\n"
+  "#include \"${HEADER}\"\n\n"
+  "namespace ${NAMESPACE} {\n\n"
   "${body}"
-  "} // namespace veyra::script_templates\n")
+  "} // namespace ${NAMESPACE}\n")
 
 file(WRITE "${OUTPUT}" "${content}")
