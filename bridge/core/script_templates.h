@@ -22,5 +22,11 @@ std::string_view drag_region();
 std::string_view zoom();
 std::string_view event_listen();
 std::string_view event_emit();
+std::string_view callback_run();
+std::string_view callback_json_parse();
+std::string_view channel_fetch();
+std::string_view channel_message();
+std::string_view channel_end();
+std::string_view channel_bytes();
 
 } // namespace veyra::script_templates

@@ -40,6 +40,32 @@ TEST(CallbackScript, LongObjectsGoThroughJsonParse) {
               "JSON.parse('[\"it\\'s\",\"a\\\\\\\\b\",");
 }
 
+// Answers carry values from pages and commands: short ones stand in the
+// script as their JSON text, long ones inside JSON.parse('…') with every
+// backslash and single quote escaped, so no value ends the script early.
+TEST(CallbackScript, HostileValuesStayInsideTheirLiteral) {
+    struct Case {
+        std::string json;    // a JSON string literal
+        std::string escaped; // the same, escaped for single quotes
+    };
+    const std::vector<Case> cases = {
+        {R"("it's \"quoted\"")", R"("it\'s \\"quoted\\"")"},
+        {R"("</script><script>alert(1)</script>")", R"("</script><script>alert(1)</script>")"},
+        {"\"line\u2028para\u2029\"", "\"line\u2028para\u2029\""},
+        {R"("back\\slash\\")", R"("back\\\\slash\\\\")"},
+        {R"("')); alert(1); (('")", R"("\')); alert(1); ((\'")"},
+        {R"("__RAW_value__ __RAW_escaped_json__")", R"("__RAW_value__ __RAW_escaped_json__")"},
+    };
+    const std::string padding(10240, ' ');
+    for (const auto& [literal, escaped] : cases) {
+        EXPECT_EQ(callback_script_for_json(5, 6, literal),
+                  "window.__VEYRA_INTERNALS__.runCallback(5, " + literal + ")");
+        EXPECT_EQ(callback_script_for_json(5, 6, "[" + literal + padding + "]"),
+                  "window.__VEYRA_INTERNALS__.runCallback(5, JSON.parse('[" + escaped + padding +
+                      "]'))");
+    }
+}
+
 TEST(CallbackScript, InvalidJsonBecomesAJsonError) {
     auto script = callback_script_for_json(5, 6, "{oops");
     EXPECT_EQ(script.rfind("window.__VEYRA_INTERNALS__.runCallback(6, \"JSON error: ", 0), 0u)

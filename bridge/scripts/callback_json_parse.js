@@ -1,0 +1,1 @@
+JSON.parse('__RAW_escaped_json__')

@@ -1,0 +1,1 @@
+window.__VEYRA_INTERNALS__.runCallback(__RAW_callback__, __RAW_value__)

@@ -1,0 +1,1 @@
+{ message: __RAW_value__, index: __RAW_index__ }
