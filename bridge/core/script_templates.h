@@ -28,5 +28,6 @@ std::string_view channel_fetch();
 std::string_view channel_message();
 std::string_view channel_end();
 std::string_view channel_bytes();
+std::string_view console_error();
 
 } // namespace veyra::script_templates

@@ -1,12 +1,19 @@
 #include "bridge/transport/page_message.h"
 
+#include "bridge/core/script_templates.h"
 #include "bridge/transport/json_text.h"
 #include "bridge/transport/top_level_members.h"
+#include "shell/core/prepared_template.h"
 
 namespace veyra {
 namespace {
 
 using json = nlohmann::json;
+
+// Split once, and never destroyed: a failure may still be reported while
+// the program exits.
+const PreparedTemplate<1>& console_error_template =
+    *new PreparedTemplate<1>(one_line(script_templates::console_error()), {"message"});
 
 // The text the bridge gives the invocation key under.
 constexpr std::string_view invoke_key_member = "__VEYRA_INVOKE_KEY__";
@@ -129,8 +136,8 @@ Request request_from_message(PageMessage message, std::string page_url) {
 }
 
 std::string console_error_script(std::string_view message) {
-    return "console.error(" +
-           json(std::string(message)).dump(-1, ' ', false, json::error_handler_t::replace) + ")";
+    return console_error_template.render(
+        {json(std::string(message)).dump(-1, ' ', false, json::error_handler_t::replace)});
 }
 
 } // namespace veyra

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using namespace veyra;
 
 namespace {
@@ -84,6 +87,28 @@ TEST(PageMessage, DuplicatesInsideValuesAreNotTopLevelDuplicates) {
 
 TEST(PageMessage, FailuresAreReportedAsAJsonString) {
     EXPECT_EQ(console_error_script("bad \"x\"\n"), "console.error(\"bad \\\"x\\\"\\n\")");
+}
+
+// The failure text comes from the page's own message, so it must stay one
+// JSON string literal whatever it holds.
+TEST(PageMessage, HostileFailureTextsStayOneJsonStringLiteral) {
+    struct Case {
+        std::string message;
+        std::string script;
+    };
+    const std::vector<Case> cases = {
+        {"it's \"quoted\"", R"(console.error("it's \"quoted\""))"},
+        {"</script><script>alert(1)</script>",
+         R"(console.error("</script><script>alert(1)</script>"))"},
+        {"line\u2028para\u2029", "console.error(\"line\u2028para\u2029\")"},
+        {"back\\slash\\", R"(console.error("back\\slash\\"))"},
+        {"\r\t\x01", R"(console.error("\r\t\u0001"))"},
+        {"__RAW_message__", R"(console.error("__RAW_message__"))"},
+        // Invalid UTF-8 is replaced, not passed on.
+        {"bad \xff byte", "console.error(\"bad \xEF\xBF\xBD byte\")"},
+    };
+    for (const auto& [message, script] : cases)
+        EXPECT_EQ(console_error_script(message), script) << message;
 }
 
 TEST(PageMessage, AMessageAboveTheRequestLimitIsRefusedUnread) {
