@@ -2,6 +2,7 @@
 
 #include "bridge/core/script_templates.h"
 #include "bridge/core/template.h"
+#include "shell/core/prepared_template.h"
 
 namespace veyra {
 namespace {
@@ -75,7 +76,7 @@ Result<std::string> render_initialization_bundle(const InitializationBundleOptio
     if (!event)
         return event.error();
     std::string freeze =
-        options.freeze_prototype ? std::string(freeze_prototype_script) : std::string();
+        options.freeze_prototype ? one_line(script_templates::freeze_prototype()) : std::string();
     auto pattern = render_template(
         script_templates::pattern(),
         TemplateValues().value("pattern", {{"pattern", pattern_name(options.pattern)}}));
@@ -138,8 +139,13 @@ Result<std::vector<PageScript>> build_page_scripts(const PageScriptInputs& input
 
     // Each family's script gets a function scope of its own, so families
     // cannot see each other's local names.
-    for (const auto& family : inputs.family_scripts)
-        scripts.push_back({"(function () { " + family.source + " })();", family.top_frame_only});
+    for (const auto& family : inputs.family_scripts) {
+        auto scoped = render_template(one_line(script_templates::family_scope()),
+                                      TemplateValues().raw("family_script", family.source));
+        if (!scoped)
+            return scoped.error();
+        scripts.push_back({std::move(*scoped), family.top_frame_only});
+    }
     for (const auto& script : inputs.global_api_scripts)
         scripts.push_back({script.source, true});
     for (const auto& script : inputs.own_scripts)

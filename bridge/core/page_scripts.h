@@ -18,7 +18,6 @@ inline constexpr std::string_view listeners_function_name =
     "__internal_unstable_listeners_function_id__";
 inline constexpr std::string_view listeners_object_name =
     "__internal_unstable_listeners_object_id__";
-inline constexpr std::string_view freeze_prototype_script = "Object.freeze(Object.prototype)";
 
 // The request sender with the invocation key; rendered once per process.
 Result<std::string> render_request_sender(std::string_view invoke_key);

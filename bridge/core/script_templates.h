@@ -29,5 +29,7 @@ std::string_view channel_message();
 std::string_view channel_end();
 std::string_view channel_bytes();
 std::string_view console_error();
+std::string_view freeze_prototype();
+std::string_view family_scope();
 
 } // namespace veyra::script_templates

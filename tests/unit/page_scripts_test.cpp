@@ -128,7 +128,7 @@ TEST(PageScripts, InitializationBundleFillsItsPartsInOrder) {
     const std::string& text = *bundle;
     EXPECT_EQ(text.rfind(";(function () {\n\n\n", 0), 0u) << "the freeze part is empty when off";
     EXPECT_EQ(text.substr(text.size() - 5), "})()\n");
-    EXPECT_FALSE(contains(text, freeze_prototype_script));
+    EXPECT_FALSE(contains(text, "Object.freeze(Object.prototype)"));
 
     // The parts run in the order pattern, dispatcher, core, event delivery.
     auto pattern = text.find(R"(__veyraDeepFreeze(JSON.parse('{"pattern":"brownfield"}')))");

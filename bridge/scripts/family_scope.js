@@ -1,0 +1,1 @@
+(function () { __RAW_family_script__ })();
