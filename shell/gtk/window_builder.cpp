@@ -2,6 +2,8 @@
 
 #include "shell/core/data_directory.h"
 #include "shell/core/label.h"
+#include "shell/core/prepared_template.h"
+#include "shell/core/shell_scripts.h"
 #include "shell/core/start_address.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/page_recovery.h"
@@ -13,12 +15,6 @@
 
 namespace veyra {
 namespace {
-
-// The message-handler bridge: the one script that the web-view layer itself
-// installs, before every other.
-constexpr const char* message_handler_bridge =
-    "Object.defineProperty(window, 'ipc', { value: Object.freeze({ postMessage: function(x) { "
-    "window.webkit.messageHandlers['ipc'].postMessage(x) } }) })";
 
 Status check_label(Application& application, const std::string& label) {
     if (!is_valid_label(label))
@@ -138,7 +134,9 @@ void install_scripts(WebKitUserContentManager* manager, const std::vector<PageSc
                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
         webkit_user_content_manager_add_script(manager, script.get());
     };
-    add(message_handler_bridge, true);
+    // The message-handler bridge: the one script that the web-view layer
+    // itself installs, before every other.
+    add(one_line(shell_scripts::message_handler_bridge()), true);
     for (const auto& script : scripts)
         add(script.source, script.top_frame_only);
 }

@@ -1,0 +1,7 @@
+Object.defineProperty(window, 'ipc', {
+  value: Object.freeze({
+    postMessage: function(x) {
+      window.webkit.messageHandlers['ipc'].postMessage(x)
+    }
+  })
+})
