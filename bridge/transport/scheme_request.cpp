@@ -145,8 +145,10 @@ std::variant<Request, std::string> parse_scheme_request(std::string_view uri, He
     } else if (media->is("application/json")) {
         if (body.empty()) {
             request.body = nlohmann::json::object();
-        } else if (document_needed && check_json(body) == JsonCheck::valid &&
-                   !document_needed(request)) {
+        } else if (document_needed && !document_needed(request) &&
+                   check_json(body) == JsonCheck::valid) {
+            // Only a refused request's body is checked without its document;
+            // a granted one is parsed once, by the JSON library.
             request.body = nlohmann::json();
         } else {
             auto parsed = parse_json(

@@ -23,9 +23,9 @@ using DocumentNeeded = std::function<bool(const Request& request)>;
 // Parses a POST of the "ipc" scheme into a request; the first failure's text
 // otherwise. Checks run in a fixed order: command, content type, invocation
 // key, origin, success and failure callbacks, body. With `document_needed`,
-// a JSON body is first only checked; when it is valid and the request would
-// not reach a command, its body is left a null value, which its refusal
-// never reads. Bodies that are not valid fail with the JSON library's text.
+// the JSON body of a request that would not reach a command is only checked;
+// when it is valid, its body is left a null value, which its refusal never
+// reads. Bodies that are not valid fail with the JSON library's text.
 std::variant<Request, std::string> parse_scheme_request(std::string_view uri, HeaderList headers,
                                                         ByteBuffer body,
                                                         const DocumentNeeded& document_needed = {});
