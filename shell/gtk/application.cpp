@@ -144,11 +144,18 @@ bool Application::navigation_allowed(const std::string& webview_label, const std
 }
 
 Theme Application::effective_theme(const Window& window) const {
+    std::optional<Theme> desktop;
+    return effective_theme(window, desktop);
+}
+
+Theme Application::effective_theme(const Window& window, std::optional<Theme>& desktop) const {
     if (auto own = window.explicit_theme())
         return *own;
     if (m_app_theme)
         return *m_app_theme;
-    return read_desktop_theme().value_or(Theme::light);
+    if (!desktop)
+        desktop = read_desktop_theme().value_or(Theme::light);
+    return *desktop;
 }
 
 void Application::set_app_theme(std::optional<Theme> theme) {
@@ -175,16 +182,7 @@ void Application::desktop_theme_changed(Theme theme) {
 void Application::update_themes(std::optional<Theme> desktop) {
     std::vector<std::pair<std::string, Theme>> changed;
     for (auto& window : m_windows.snapshot()) {
-        Theme effective;
-        if (auto own = window->explicit_theme())
-            effective = *own;
-        else if (m_app_theme)
-            effective = *m_app_theme;
-        else {
-            if (!desktop)
-                desktop = read_desktop_theme().value_or(Theme::light);
-            effective = *desktop;
-        }
+        Theme effective = effective_theme(*window, desktop);
         if (effective == window->shown_theme())
             continue;
         window->set_shown_theme(effective);

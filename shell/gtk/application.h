@@ -111,6 +111,9 @@ private:
     // Gives every window its effective theme; `desktop` is the desktop's
     // preference when known, else it is read if needed.
     void update_themes(std::optional<Theme> desktop);
+    // The same, with the desktop's preference read at most once (into
+    // `desktop`) over several windows.
+    Theme effective_theme(const Window& window, std::optional<Theme>& desktop) const;
 
     std::shared_ptr<const Context> m_context;
     std::string m_invoke_key;
