@@ -214,7 +214,7 @@ void authorize_request(AuthorizationHost& host, const std::string& webview_label
 
     CommandSplit split = split_command(cmd);
     Invocation invocation{
-        webview_label, {}, std::move(request), std::move(decision.grants), std::move(responder)};
+        webview_label, {}, std::move(request), std::move(responder)};
     if (!split.family_command) {
         invocation.command_name = cmd;
         if (host.handle_app_command(invocation) == Handled::no)

@@ -43,14 +43,6 @@ std::vector<CommandGrant> resolve_access(const AccessPolicy& policy, std::string
                                          std::string_view webview_label,
                                          const std::function<std::string()>& window_label);
 
-// One request on its way to a handler.
-struct Invocation {
-    std::string webview_label;
-    std::string command_name; // the part after "|" for family commands
-    Request request;
-    std::vector<CommandGrant> grants;
-    Responder responder;
-};
 
 // What the authorization entry needs from the running application.
 class AuthorizationHost {

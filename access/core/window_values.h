@@ -1,6 +1,6 @@
 #pragma once
 
-#include "access/core/command_arguments.h"
+#include "shell/core/command_arguments.h"
 #include "shell/core/lifecycle.h"
 #include "shell/core/result.h"
 #include "shell/core/window_definition.h"

@@ -21,8 +21,8 @@ std::string uuid_text(const Bytes& uuid) {
 
 } // namespace
 
-const CommandTable<AppFamily>& AppFamily::commands() {
-    static const CommandTable<AppFamily> table{
+const FamilyCommandTable<AppFamily>& AppFamily::command_table() {
+    static const FamilyCommandTable<AppFamily> table{
         {"version", answer_from<&AppFamily::version>},
         {"name", answer_from<&AppFamily::package_name>},
         {"identifier", answer_from<&AppFamily::identifier>},
@@ -34,7 +34,7 @@ const CommandTable<AppFamily>& AppFamily::commands() {
         {"default_window_icon", answer_from<&AppFamily::default_window_icon>},
         {"fetch_data_store_identifiers", answer_from<&AppFamily::fetch_data_store_identifiers>},
         {"remove_data_store", answer_from<&AppFamily::remove_data_store>},
-        {"exit", [](AppFamily& family, CommandCall& call) { family.exit(call); }},
+        {"exit", [](AppFamily& family, FamilyCall& call) { family.exit(call); }},
         {"set_app_theme", answer_from<&AppFamily::set_app_theme>},
         {"set_dock_visibility", answer_from<&AppFamily::set_dock_visibility>},
     };
@@ -42,7 +42,7 @@ const CommandTable<AppFamily>& AppFamily::commands() {
 }
 
 Handled AppFamily::handle(Invocation& invocation) {
-    return commands().run(*this, invocation);
+    return command_table().run(*this, invocation);
 }
 
 Result<nlohmann::json> AppFamily::version(const CommandArguments&) {
@@ -126,7 +126,7 @@ Result<nlohmann::json> AppFamily::set_dock_visibility(const CommandArguments& ar
     return nlohmann::json();
 }
 
-void AppFamily::exit(CommandCall& call) {
+void AppFamily::exit(FamilyCall& call) {
     auto code = call.arguments().required<std::int32_t>("code");
     if (!code) {
         call.fail(code.error().message);

@@ -64,9 +64,9 @@ public:
     Result<nlohmann::json> remove_data_store(const CommandArguments& arguments);
     Result<nlohmann::json> set_app_theme(const CommandArguments& arguments);
     Result<nlohmann::json> set_dock_visibility(const CommandArguments& arguments);
-    void exit(CommandCall& call);
+    void exit(FamilyCall& call);
 
-    static const CommandTable<AppFamily>& commands();
+    static const FamilyCommandTable<AppFamily>& command_table();
 
 private:
     AppFacts m_facts;

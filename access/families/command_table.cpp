@@ -2,7 +2,7 @@
 
 namespace veyra {
 
-void CommandCall::answer(const Result<nlohmann::json>& result) {
+void FamilyCall::answer(const Result<nlohmann::json>& result) {
     if (!result) {
         fail(result.error().message);
         return;
@@ -13,7 +13,7 @@ void CommandCall::answer(const Result<nlohmann::json>& result) {
         JsonText{result.value().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)}));
 }
 
-void CommandCall::answer_bytes(Result<Bytes> result) {
+void FamilyCall::answer_bytes(Result<Bytes> result) {
     if (!result) {
         fail(result.error().message);
         return;

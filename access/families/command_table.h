@@ -1,7 +1,7 @@
 #pragma once
 
 #include "access/core/authorization.h"
-#include "access/core/command_arguments.h"
+#include "shell/core/command_arguments.h"
 #include "shell/core/command_family.h"
 #include "shell/core/result.h"
 
@@ -15,9 +15,9 @@ namespace veyra {
 
 // One call of a family command: its named arguments and the invocation whose
 // responder answers the page.
-class CommandCall {
+class FamilyCall {
 public:
-    explicit CommandCall(Invocation& invocation)
+    explicit FamilyCall(Invocation& invocation)
         : m_invocation(invocation), m_arguments(invocation.command_name, invocation.request.body) {}
 
     const CommandArguments& arguments() const { return m_arguments; }
@@ -39,13 +39,13 @@ private:
 // One command of a family: its name and what runs it.
 template <typename Family> struct FamilyCommand {
     std::string_view name;
-    void (*run)(Family&, CommandCall&);
+    void (*run)(Family&, FamilyCall&);
 };
 
 // The commands of a family, found from their names in one lookup.
-template <typename Family> class CommandTable {
+template <typename Family> class FamilyCommandTable {
 public:
-    CommandTable(std::initializer_list<FamilyCommand<Family>> commands) {
+    FamilyCommandTable(std::initializer_list<FamilyCommand<Family>> commands) {
         for (const auto& command : commands)
             m_commands.emplace(command.name, command.run);
     }
@@ -58,7 +58,7 @@ public:
         if (command == m_commands.end())
             return Handled::no;
         try {
-            CommandCall call(invocation);
+            FamilyCall call(invocation);
             command->second(family, call);
         } catch (const std::exception& error) {
             invocation.responder.reject(error.what());
@@ -74,7 +74,7 @@ public:
     }
 
 private:
-    std::map<std::string_view, void (*)(Family&, CommandCall&), std::less<>> m_commands;
+    std::map<std::string_view, void (*)(Family&, FamilyCall&), std::less<>> m_commands;
 };
 
 namespace detail {
@@ -90,7 +90,7 @@ template <typename C, typename R, typename... A> struct MemberOf<R (C::*)(A...) 
 // Runs a command that reads its arguments and gives a JSON result at once:
 // `{"join", answer_from<&PathFamily::join>}`.
 template <auto Method>
-void answer_from(typename detail::MemberOf<decltype(Method)>::type& family, CommandCall& call) {
+void answer_from(typename detail::MemberOf<decltype(Method)>::type& family, FamilyCall& call) {
     call.answer((family.*Method)(call.arguments()));
 }
 

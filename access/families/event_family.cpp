@@ -1,110 +1,63 @@
 #include "access/families/event_family.h"
 
-#include "access/core/authorization.h"
-#include "access/core/command_arguments.h"
 #include "bridge/events/event_name.h"
 
-#include <array>
 #include <utility>
 
 namespace veyra {
 namespace {
 
-using CommandResult = Result<nlohmann::json>;
-
 // An event-name argument: a string that is a valid name.
-Result<std::string> event_name(const CommandArguments& arguments, std::string_view name) {
-    auto event = arguments.required<std::string>(name);
-    if (!event)
-        return event.error();
-    if (!is_valid_event_name(*event))
-        return arguments.fail(name, invalid_event_name_reason);
-    return event;
+Argument<std::string> event_name(std::string_view name) {
+    return {name,
+            [](const CommandArguments& arguments, std::string_view member) -> Result<std::string> {
+                VEYRA_ASSIGN_OR_RETURN(event, arguments.required<std::string>(member));
+                if (!is_valid_event_name(event))
+                    return arguments.fail(member, invalid_event_name_reason);
+                return event;
+            }};
 }
-
-nlohmann::json payload(const CommandArguments& arguments) {
-    const nlohmann::json* member = arguments.find("payload");
-    return member ? *member : nlohmann::json();
-}
-
-CommandResult listen(EventHub& events, const Invocation& invocation,
-                     const CommandArguments& arguments) {
-    auto event = event_name(arguments, "event");
-    if (!event)
-        return event.error();
-    auto target = arguments.required<EventTarget>("target");
-    if (!target)
-        return target.error();
-    auto handler = arguments.required<std::uint32_t>("handler");
-    if (!handler)
-        return handler.error();
-    auto id = events.listen(invocation.webview_label, *event, *target, *handler);
-    if (!id)
-        return id.error();
-    return nlohmann::json(*id);
-}
-
-CommandResult unlisten(EventHub& events, const Invocation&, const CommandArguments& arguments) {
-    auto event = event_name(arguments, "event");
-    if (!event)
-        return event.error();
-    auto id = arguments.required<std::uint32_t>("eventId");
-    if (!id)
-        return id.error();
-    events.unlisten(*event, *id);
-    return nlohmann::json();
-}
-
-CommandResult emit(EventHub& events, const Invocation&, const CommandArguments& arguments) {
-    auto event = event_name(arguments, "event");
-    if (!event)
-        return event.error();
-    if (auto status = events.emit(*event, payload(arguments)); !status)
-        return status.error();
-    return nlohmann::json();
-}
-
-CommandResult emit_to(EventHub& events, const Invocation&, const CommandArguments& arguments) {
-    auto target = arguments.required<EventTarget>("target");
-    if (!target)
-        return target.error();
-    auto event = event_name(arguments, "event");
-    if (!event)
-        return event.error();
-    if (auto status = events.emit_to(*target, *event, payload(arguments)); !status)
-        return status.error();
-    return nlohmann::json();
-}
-
-using Command = CommandResult (*)(EventHub&, const Invocation&, const CommandArguments&);
-constexpr std::array<std::pair<std::string_view, Command>, 4> commands = {{
-    {"listen", listen},
-    {"unlisten", unlisten},
-    {"emit", emit},
-    {"emit_to", emit_to},
-}};
 
 } // namespace
+
+EventFamily::EventFamily(std::string page_script, std::shared_ptr<EventHub> events)
+    : ScriptedFamily(family_name, std::move(page_script)), m_events(std::move(events)) {
+    EventHub& hub = *m_events;
+    m_commands = CommandTable({
+        command(
+            "listen", RunsOn::any_thread,
+            [&hub](CommandCall& call, std::string& event, EventTarget& target,
+                   std::uint32_t& handler) {
+                return hub.listen(call.sender(), event, target, handler);
+            },
+            event_name("event"), argument<EventTarget>("target"),
+            argument<std::uint32_t>("handler")),
+        command(
+            "unlisten", RunsOn::any_thread,
+            [&hub](CommandCall&, std::string& event, std::uint32_t& id) {
+                hub.unlisten(event, id);
+                return nlohmann::json();
+            },
+            event_name("event"), argument<std::uint32_t>("eventId")),
+        command(
+            "emit", RunsOn::any_thread,
+            [&hub](CommandCall&, std::string& event, nlohmann::json& payload) {
+                return hub.emit(event, payload);
+            },
+            event_name("event"), any_argument("payload")),
+        command(
+            "emit_to", RunsOn::any_thread,
+            [&hub](CommandCall&, EventTarget& target, std::string& event, nlohmann::json& payload) {
+                return hub.emit_to(target, event, payload);
+            },
+            argument<EventTarget>("target"), event_name("event"), any_argument("payload")),
+    });
+}
 
 Result<std::shared_ptr<EventFamily>> EventFamily::create(std::shared_ptr<EventHub> events) {
     if (!events)
         events = std::make_shared<EventHub>();
     return make_scripted_family<EventFamily>(render_event_family_script(), std::move(events));
-}
-
-Handled EventFamily::handle(Invocation& invocation) {
-    for (const auto& [name, command] : commands) {
-        if (name != invocation.command_name)
-            continue;
-        CommandArguments arguments(name, invocation.request.body);
-        auto result = command(*m_events, invocation, arguments);
-        if (result)
-            invocation.responder.respond(Outcome::ok_json(*result));
-        else
-            invocation.responder.reject(result.error().message);
-        return Handled::yes;
-    }
-    return Handled::no;
 }
 
 void EventFamily::window_created(const std::string& label) {

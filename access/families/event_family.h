@@ -16,15 +16,15 @@ public:
 
     static Result<std::shared_ptr<EventFamily>> create(std::shared_ptr<EventHub> events);
 
-    EventFamily(std::string page_script, std::shared_ptr<EventHub> events)
-        : ScriptedFamily(family_name, std::move(page_script)), m_events(std::move(events)) {}
+    EventFamily(std::string page_script, std::shared_ptr<EventHub> events);
 
-    Handled handle(Invocation& invocation) override;
+    const CommandTable* commands() const override { return &m_commands; }
     void window_created(const std::string& label) override;
     void webview_created(const std::string& label) override;
 
 private:
     std::shared_ptr<EventHub> m_events;
+    CommandTable m_commands;
 };
 
 } // namespace veyra

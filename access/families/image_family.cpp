@@ -38,20 +38,20 @@ std::shared_ptr<Image> image_from(const RgbaImage& pixels) {
     return image;
 }
 
-const CommandTable<ImageFamily>& ImageFamily::commands() {
-    static const CommandTable<ImageFamily> table{
+const FamilyCommandTable<ImageFamily>& ImageFamily::command_table() {
+    static const FamilyCommandTable<ImageFamily> table{
         {"new", answer_from<&ImageFamily::create>},
         {"from_bytes", answer_from<&ImageFamily::from_bytes>},
         {"from_path", answer_from<&ImageFamily::from_path>},
         {"rgba", [](ImageFamily& family,
-                    CommandCall& call) { call.answer_bytes(family.rgba(call.arguments())); }},
+                    FamilyCall& call) { call.answer_bytes(family.rgba(call.arguments())); }},
         {"size", answer_from<&ImageFamily::size>},
     };
     return table;
 }
 
 Handled ImageFamily::handle(Invocation& invocation) {
-    return commands().run(*this, invocation);
+    return command_table().run(*this, invocation);
 }
 
 Result<nlohmann::json> ImageFamily::add(Result<std::shared_ptr<Image>> image) {

@@ -53,7 +53,7 @@ public:
     Result<Bytes> rgba(const CommandArguments& arguments);
     Result<nlohmann::json> size(const CommandArguments& arguments);
 
-    static const CommandTable<ImageFamily>& commands();
+    static const FamilyCommandTable<ImageFamily>& command_table();
 
 private:
     Result<nlohmann::json> add(Result<std::shared_ptr<Image>> image);

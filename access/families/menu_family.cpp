@@ -558,7 +558,7 @@ CommandResult set_icon(MenuCall& call) {
 }
 
 using Command = CommandResult (*)(MenuCall&);
-const std::map<std::string_view, Command, std::less<>>& commands() {
+const std::map<std::string_view, Command, std::less<>>& menu_commands() {
     static const std::map<std::string_view, Command, std::less<>> table = {
         {"new", create},
         {"append", append},
@@ -621,8 +621,8 @@ nlohmann::json menu_object_json(const MenuNode& node) {
 }
 
 Handled MenuFamily::handle(Invocation& invocation) {
-    auto command = commands().find(std::string_view(invocation.command_name));
-    if (command == commands().end())
+    auto command = menu_commands().find(std::string_view(invocation.command_name));
+    if (command == menu_commands().end())
         return Handled::no;
     // Nothing a page sends may end the program: a failure inside a command
     // becomes its answer.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "access/core/command_arguments.h"
+#include "shell/core/command_arguments.h"
 #include "access/core/menu_model.h"
 #include "bridge/transport/request.h"
 #include "shell/core/command_family.h"

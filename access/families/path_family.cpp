@@ -43,8 +43,8 @@ PathFamily::PathFamily(std::string page_script, std::shared_ptr<const PathEnviro
     : ScriptedFamily(family_name, std::move(page_script)), m_environment(std::move(environment)),
       m_names(std::move(names)) {}
 
-const CommandTable<PathFamily>& PathFamily::commands() {
-    static const CommandTable<PathFamily> table{
+const FamilyCommandTable<PathFamily>& PathFamily::command_table() {
+    static const FamilyCommandTable<PathFamily> table{
         {"resolve_directory", answer_from<&PathFamily::resolve_directory>},
         {"resolve", answer_from<&PathFamily::resolve>},
         {"normalize", answer_from<&PathFamily::normalize>},
@@ -58,7 +58,7 @@ const CommandTable<PathFamily>& PathFamily::commands() {
 }
 
 Handled PathFamily::handle(Invocation& invocation) {
-    return commands().run(*this, invocation);
+    return command_table().run(*this, invocation);
 }
 
 Result<nlohmann::json> PathFamily::resolve_directory(const CommandArguments& arguments) {

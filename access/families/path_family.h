@@ -32,7 +32,7 @@ public:
     Result<nlohmann::json> basename(const CommandArguments& arguments);
     Result<nlohmann::json> is_absolute(const CommandArguments& arguments);
 
-    static const CommandTable<PathFamily>& commands();
+    static const FamilyCommandTable<PathFamily>& command_table();
 
 private:
     std::shared_ptr<const PathEnvironment> m_environment;

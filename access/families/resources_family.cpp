@@ -3,7 +3,7 @@
 namespace veyra {
 
 Handled ResourcesFamily::handle(Invocation& invocation) {
-    static const CommandTable<ResourcesFamily> commands{
+    static const FamilyCommandTable<ResourcesFamily> commands{
         {"close", answer_from<&ResourcesFamily::close>},
     };
     return commands.run(*this, invocation);

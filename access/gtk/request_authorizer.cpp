@@ -35,7 +35,7 @@ Handled RequestAuthorizer::handle_app_command(Invocation& invocation) {
 
 std::optional<Handled> RequestAuthorizer::dispatch_to_family(std::string_view family_name,
                                                              Invocation& invocation) {
-    return m_application.families().dispatch(family_name, invocation);
+    return m_application.families().dispatch(family_name, invocation, m_application.main_loop());
 }
 
 void RequestAuthorizer::report_key_mismatch(const std::string& line) {

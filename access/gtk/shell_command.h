@@ -1,6 +1,6 @@
 #pragma once
 
-#include "access/core/command_arguments.h"
+#include "shell/core/command_arguments.h"
 #include "access/families/shell_family.h"
 #include "bridge/transport/request.h"
 #include "shell/core/result.h"

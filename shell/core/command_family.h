@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/core/command.h"
 #include "shell/core/lifecycle.h"
 #include "shell/core/result.h"
 #include "shell/core/window_definition.h"
@@ -15,7 +16,6 @@
 namespace veyra {
 
 class Application;
-struct Invocation;
 
 // Whether a command handler took a request (and answers it through its
 // responder) or left it alone.
@@ -40,6 +40,9 @@ public:
         return true;
     }
     virtual void lifecycle_event(const LifecycleEvent&) {}
+    // The family's commands; a family without a table handles its commands
+    // in `handle`.
+    virtual const CommandTable* commands() const { return nullptr; }
     // Handles one of the family's commands; the invocation carries the
     // command name (the part after "|") and the responder.
     virtual Handled handle(Invocation&) { return Handled::no; }
@@ -67,14 +70,22 @@ public:
                 scripts.push_back(std::move(*script));
         return scripts;
     }
-    // Hands an invocation to the first family with the name, with the lock
-    // held while it handles it; nothing when no family has the name.
-    std::optional<Handled> dispatch(std::string_view name, Invocation& invocation) const {
-        std::lock_guard guard(m_lock);
-        for (auto& family : m_families)
-            if (family->name() == name)
-                return family->handle(invocation);
-        return std::nullopt;
+    // Hands an invocation to the first family with the name; nothing when no
+    // family has the name. The lock is released before the family runs, so a
+    // command may build or close windows, which tells every family.
+    std::optional<Handled> dispatch(std::string_view name, Invocation& invocation,
+                                    MainThreadDispatcher& main_thread) const {
+        auto family = find(name);
+        if (!family)
+            return std::nullopt;
+        const CommandTable* table = family->commands();
+        if (!table)
+            return family->handle(invocation);
+        const Command* command = table->find(invocation.command_name);
+        if (!command)
+            return Handled::no;
+        run_command(*command, std::move(invocation), main_thread, family);
+        return Handled::yes;
     }
     std::shared_ptr<CommandFamily> find(std::string_view name) const {
         std::lock_guard guard(m_lock);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -15,8 +16,15 @@ struct Error {
 // A value or an error.
 template <typename T> class [[nodiscard]] Result {
 public:
+    using value_type = T;
+
     Result(T value) : m_state(std::move(value)) {}
     Result(Error error) : m_state(std::move(error)) {}
+    // A result of another type whose value converts to this one.
+    template <typename U>
+    requires(!std::is_same_v<U, T> && std::is_constructible_v<T, U&&>) Result(Result<U> other)
+        : m_state(other ? std::variant<T, Error>(T(std::move(*other)))
+                        : std::variant<T, Error>(other.error())) {}
 
     bool ok() const { return std::holds_alternative<T>(m_state); }
     explicit operator bool() const { return ok(); }
@@ -45,5 +53,20 @@ private:
 };
 
 using Status = Result<void>;
+
+// Propagation: `VEYRA_ASSIGN_OR_RETURN(name, reader())` declares `name` as
+// the value of the result, or returns its error from the enclosing function;
+// `VEYRA_RETURN_IF_ERROR(status)` returns a failed status's error.
+#define VEYRA_ASSIGN_OR_RETURN(name, expression)                                                   \
+    auto name##_result = (expression);                                                             \
+    if (!name##_result)                                                                            \
+        return name##_result.error();                                                              \
+    auto& name = *name##_result
+
+#define VEYRA_RETURN_IF_ERROR(expression)                                                          \
+    do {                                                                                           \
+        if (auto veyra_status = (expression); !veyra_status)                                       \
+            return veyra_status.error();                                                           \
+    } while (false)
 
 } // namespace veyra

@@ -2,6 +2,7 @@
 
 #include "shell/core/lifecycle.h"
 #include "shell/core/loop_control.h"
+#include "shell/core/main_thread_dispatcher.h"
 #include "shell/gtk/gobject_ptr.h"
 
 #include <atomic>
@@ -17,7 +18,7 @@ namespace veyra {
 // The main loop on the toolkit's default main context. Created and run on the
 // process's main thread; `post` and `request_exit` may be called from any
 // thread and carry their work to the main thread.
-class MainLoop {
+class MainLoop final : public MainThreadDispatcher {
 public:
     using EventSink = std::function<void(const LifecycleEvent&)>;
 
@@ -36,7 +37,7 @@ public:
     int run();
 
     // Queues work for the main thread. Returns false when the loop is gone.
-    bool post(std::function<void()> work);
+    bool post(std::function<void()> work) override;
 
     // Runs work on the main thread: at once when called there, else posted.
     void invoke(std::function<void()> work);

@@ -1,6 +1,6 @@
 // Reads event names and event targets out of arbitrary request bodies the way
 // the event family's commands read their arguments, and uses what was read.
-#include "access/core/command_arguments.h"
+#include "shell/core/command_arguments.h"
 #include "bridge/events/event_name.h"
 #include "bridge/events/event_target.h"
 #include "bridge/transport/json_text.h"

@@ -1,7 +1,7 @@
 // Reads the path commands' arguments out of arbitrary request bodies the way
 // the path family does, runs the path operations on what was read, and checks
 // what their results promise.
-#include "access/core/command_arguments.h"
+#include "shell/core/command_arguments.h"
 #include "access/families/base_directories.h"
 #include "access/families/path_operations.h"
 #include "bridge/transport/json_text.h"

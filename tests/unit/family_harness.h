@@ -81,6 +81,13 @@ public:
     }
     Answer call(const std::string& cmd, const char* json) { return call(cmd, std::string(json)); }
 
+    // Main-thread commands run at once: the tests have no loop.
+    struct RunAtOnce final : veyra::MainThreadDispatcher {
+        bool post(std::function<void()> work) override {
+            work();
+            return true;
+        }
+    } main_thread;
     veyra::FamilyRegistry registry;
     veyra::ResourceTable resources;
     std::shared_ptr<RecordingAppControl> control = std::make_shared<RecordingAppControl>();
@@ -96,7 +103,7 @@ private:
     veyra::Handled handle_app_command(veyra::Invocation&) override { return veyra::Handled::no; }
     std::optional<veyra::Handled> dispatch_to_family(std::string_view family,
                                                      veyra::Invocation& invocation) override {
-        return registry.dispatch(family, invocation);
+        return registry.dispatch(family, invocation, main_thread);
     }
     void report_key_mismatch(const std::string&) override {}
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "bridge/transport/request.h"
+#include "shell/core/call.h"
 #include "shell/core/result.h"
 
 #include <cstdint>

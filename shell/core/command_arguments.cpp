@@ -1,4 +1,4 @@
-#include "access/core/command_arguments.h"
+#include "shell/core/command_arguments.h"
 
 #include <cmath>
 
