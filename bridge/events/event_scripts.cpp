@@ -2,7 +2,7 @@
 
 #include "bridge/core/page_scripts.h"
 #include "bridge/core/script_templates.h"
-#include "shell/core/prepared_template.h"
+#include "shell/core/script_template.h"
 
 namespace veyra {
 namespace {
@@ -10,13 +10,13 @@ namespace {
 // Both scripts are made for every listener and every event, so their
 // templates are split once, and never destroyed: a script may still be made
 // while the program exits.
-const PreparedTemplate<5>& listen_template = *new PreparedTemplate<5>(
-    one_line(script_templates::event_listen()),
-    {"listeners_object_name", "event", "event_id", "target", "handler_id"});
+const ScriptTemplate& listen_template =
+    *new ScriptTemplate(one_line(script_templates::event_listen()),
+                        {"listeners_object_name", "event", "event_id", "target", "handler_id"});
 
-const PreparedTemplate<4>& emit_template =
-    *new PreparedTemplate<4>(one_line(script_templates::event_emit()),
-                             {"function_name", "event", "payload", "listener_ids"});
+const ScriptTemplate& emit_template =
+    *new ScriptTemplate(one_line(script_templates::event_emit()),
+                        {"function_name", "event", "payload", "listener_ids"});
 
 std::string comma_separated(std::span<const std::uint32_t> ids) {
     std::string list;
@@ -32,14 +32,13 @@ std::string comma_separated(std::span<const std::uint32_t> ids) {
 
 std::string listen_script(std::string_view event, std::string_view target_json,
                           std::uint32_t handler, std::uint32_t event_id) {
-    return listen_template.render({listeners_object_name, event, std::to_string(event_id),
-                                   target_json, std::to_string(handler)});
+    return listen_template.fill({listeners_object_name, event, std::to_string(event_id),
+                                 target_json, std::to_string(handler)});
 }
 
 std::string emit_script(std::string_view event, std::string_view payload_json,
                         std::span<const std::uint32_t> ids) {
-    return emit_template.render(
-        {listeners_function_name, event, payload_json, comma_separated(ids)});
+    return emit_template.fill({listeners_function_name, event, payload_json, comma_separated(ids)});
 }
 
 } // namespace veyra

@@ -1,9 +1,9 @@
 #include "bridge/transport/callback_script.h"
 
 #include "bridge/core/script_templates.h"
-#include "bridge/core/template.h"
 #include "bridge/transport/json_text.h"
-#include "shell/core/prepared_template.h"
+#include "shell/core/script_literals.h"
+#include "shell/core/script_template.h"
 
 namespace veyra {
 namespace {
@@ -17,16 +17,16 @@ bool is_object_or_array(std::string_view text) {
 
 // Made for every answer, so split once; never destroyed, so an answer made
 // while the program exits still finds them.
-const PreparedTemplate<2>& run_callback_template =
-    *new PreparedTemplate<2>(one_line(script_templates::callback_run()), {"callback", "value"});
+const ScriptTemplate& run_callback_template =
+    *new ScriptTemplate(one_line(script_templates::callback_run()), {"callback", "value"});
 
-const PreparedTemplate<1>& json_parse_template =
-    *new PreparedTemplate<1>(one_line(script_templates::callback_json_parse()), {"escaped_json"});
+const ScriptTemplate& json_parse_template =
+    *new ScriptTemplate(one_line(script_templates::callback_json_parse()), {"escaped_json"});
 
 } // namespace
 
 std::string run_callback_script(std::uint32_t id, std::string_view expression) {
-    return run_callback_template.render({std::to_string(id), expression});
+    return run_callback_template.fill({std::to_string(id), expression});
 }
 
 std::string json_answer_expression(std::string_view json_text) {
@@ -35,7 +35,7 @@ std::string json_answer_expression(std::string_view json_text) {
     std::string escaped = escape_for_single_quotes(json_text);
     if (escaped.size() > max_escaped_length)
         return std::string(json_text);
-    return json_parse_template.render({escaped});
+    return json_parse_template.fill({escaped});
 }
 
 std::string bytes_as_json_array(const Bytes& bytes) {

@@ -3,7 +3,7 @@
 #include "bridge/core/script_templates.h"
 #include "bridge/transport/callback_script.h"
 #include "bridge/transport/scheme_request.h"
-#include "shell/core/prepared_template.h"
+#include "shell/core/script_template.h"
 
 namespace veyra {
 namespace {
@@ -12,18 +12,18 @@ constexpr std::string_view channel_prefix = "__CHANNEL__:";
 
 // Made for every message a channel sends, so split once; never destroyed,
 // since a channel may end while the program exits.
-const PreparedTemplate<2>& channel_message_template =
-    *new PreparedTemplate<2>(one_line(script_templates::channel_message()), {"value", "index"});
+const ScriptTemplate& channel_message_template =
+    *new ScriptTemplate(one_line(script_templates::channel_message()), {"value", "index"});
 
-const PreparedTemplate<1>& channel_end_template =
-    *new PreparedTemplate<1>(one_line(script_templates::channel_end()), {"index"});
+const ScriptTemplate& channel_end_template =
+    *new ScriptTemplate(one_line(script_templates::channel_end()), {"index"});
 
-const PreparedTemplate<1>& channel_bytes_template =
-    *new PreparedTemplate<1>(one_line(script_templates::channel_bytes()), {"byte_array"});
+const ScriptTemplate& channel_bytes_template =
+    *new ScriptTemplate(one_line(script_templates::channel_bytes()), {"byte_array"});
 
-const PreparedTemplate<4>& channel_fetch_template =
-    *new PreparedTemplate<4>(one_line(script_templates::channel_fetch()),
-                             {"fetch_command", "id_header", "data_id", "callback_script"});
+const ScriptTemplate& channel_fetch_template =
+    *new ScriptTemplate(one_line(script_templates::channel_fetch()),
+                        {"fetch_command", "id_header", "data_id", "callback_script"});
 
 // The value expression for a body small enough to be written into a script.
 std::optional<std::string> direct_expression(const AnswerBody& body) {
@@ -34,7 +34,7 @@ std::optional<std::string> direct_expression(const AnswerBody& body) {
     }
     const auto& bytes = std::get<Bytes>(body);
     if (bytes.size() <= channel_raw_direct_limit)
-        return channel_bytes_template.render({bytes_as_json_array(bytes)});
+        return channel_bytes_template.fill({bytes_as_json_array(bytes)});
     return std::nullopt;
 }
 
@@ -43,14 +43,14 @@ std::optional<std::string> direct_expression(const AnswerBody& body) {
 PageChannel::~PageChannel() {
     if (m_kind == Kind::page)
         m_host->evaluate(run_callback_script(
-            m_callback, channel_end_template.render({std::to_string(m_sent.load())})));
+            m_callback, channel_end_template.fill({std::to_string(m_sent.load())})));
 }
 
 void PageChannel::send(AnswerBody body) {
     bool answer = m_kind == Kind::answer;
     std::string index = answer ? std::string() : std::to_string(m_sent.fetch_add(1));
     auto wrap = [&](const std::string& value) {
-        return answer ? value : channel_message_template.render({value, index});
+        return answer ? value : channel_message_template.fill({value, index});
     };
     if (auto expression = direct_expression(body)) {
         m_host->evaluate(run_callback_script(m_callback, wrap(*expression)));
@@ -71,9 +71,9 @@ std::variant<std::uint32_t, std::string> parse_channel_reference(std::string_vie
 
 std::string channel_fetch_script(std::uint32_t callback, std::uint32_t data_id,
                                  std::string_view response_expression) {
-    return channel_fetch_template.render({channel_fetch_command, channel_id_header,
-                                          std::to_string(data_id),
-                                          run_callback_script(callback, response_expression)});
+    return channel_fetch_template.fill({channel_fetch_command, channel_id_header,
+                                        std::to_string(data_id),
+                                        run_callback_script(callback, response_expression)});
 }
 
 std::uint32_t ChannelDataQueue::push(const std::string& webview_label, AnswerBody body) {

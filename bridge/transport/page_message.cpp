@@ -3,7 +3,7 @@
 #include "bridge/core/script_templates.h"
 #include "bridge/transport/json_text.h"
 #include "bridge/transport/top_level_members.h"
-#include "shell/core/prepared_template.h"
+#include "shell/core/script_template.h"
 
 namespace veyra {
 namespace {
@@ -12,8 +12,8 @@ using json = nlohmann::json;
 
 // Split once, and never destroyed: a failure may still be reported while
 // the program exits.
-const PreparedTemplate<1>& console_error_template =
-    *new PreparedTemplate<1>(one_line(script_templates::console_error()), {"message"});
+const ScriptTemplate& console_error_template =
+    *new ScriptTemplate(one_line(script_templates::console_error()), {"message"});
 
 // The text the bridge gives the invocation key under.
 constexpr std::string_view invoke_key_member = "__VEYRA_INVOKE_KEY__";
@@ -136,7 +136,7 @@ Request request_from_message(PageMessage message, std::string page_url) {
 }
 
 std::string console_error_script(std::string_view message) {
-    return console_error_template.render(
+    return console_error_template.fill(
         {json(std::string(message)).dump(-1, ' ', false, json::error_handler_t::replace)});
 }
 

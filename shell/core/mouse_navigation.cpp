@@ -1,6 +1,6 @@
 #include "shell/core/mouse_navigation.h"
 
-#include "shell/core/prepared_template.h"
+#include "shell/core/script_template.h"
 #include "shell/core/shell_scripts.h"
 
 #include <cmath>
@@ -11,7 +11,7 @@ namespace {
 
 // The script is made for every press and release of the two buttons, so
 // its template is split once (and never destroyed).
-const PreparedTemplate<11>& script_template = *new PreparedTemplate<11>(
+const ScriptTemplate& script_template = *new ScriptTemplate(
     shell_scripts::mouse_navigation(),
     {"x", "y", "type", "button", "buttons", "detail", "ctrl", "meta", "shift", "alt", "release"});
 
@@ -49,7 +49,7 @@ double page_coordinate(double widget_coordinate, double zoom_level, bool zoom_te
 
 std::string mouse_navigation_script(const MouseNavigationEvent& event) {
     bool release = event.phase == MouseNavigationEvent::Phase::release;
-    return script_template.render(
+    return script_template.fill(
         {number_literal(event.x), number_literal(event.y),
          release ? "\"mouseup\"" : "\"mousedown\"", event.toolkit_button == 8 ? "3" : "4",
          std::to_string(event.buttons),

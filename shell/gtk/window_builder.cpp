@@ -2,7 +2,7 @@
 
 #include "shell/core/data_directory.h"
 #include "shell/core/label.h"
-#include "shell/core/prepared_template.h"
+#include "shell/core/script_template.h"
 #include "shell/core/shell_scripts.h"
 #include "shell/core/start_address.h"
 #include "shell/gtk/application.h"

@@ -1,8 +1,10 @@
-#include "bridge/core/template.h"
 #include "bridge/core/z85.h"
+#include "shell/core/script_literals.h"
+#include "shell/core/script_template.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -41,7 +43,8 @@ nlohmann::json evaluate_json_parse_expression(const std::string& expression) {
 }
 
 std::string render_value(const nlohmann::json& value) {
-    auto rendered = render_template("x = __TEMPLATE_v__;", TemplateValues().value("v", value));
+    auto rendered =
+        ScriptTemplate("x = __TEMPLATE_v__;", {"v"}).render({TemplateValue::json(value)});
     EXPECT_TRUE(rendered.ok());
     return rendered.ok() ? *rendered : std::string();
 }
@@ -97,58 +100,133 @@ TEST(Template, EscapesEveryControlCharacterAsTheShortOrLowerCaseForm) {
 
 TEST(Template, RawPlaceholdersAreReplacedVerbatim) {
     auto rendered =
-        render_template("a(__RAW_x__); b(__RAW_y__)",
-                        TemplateValues().raw("x", "'quoted' \\ \"text\"\n").raw("y", ""));
+        ScriptTemplate("a(__RAW_x__); b(__RAW_y__)", {"x", "y"})
+            .render({TemplateValue::text("'quoted' \\ \"text\"\n"), TemplateValue::text("")});
     ASSERT_TRUE(rendered.ok());
     EXPECT_EQ(*rendered, "a('quoted' \\ \"text\"\n); b()");
 }
 
 TEST(Template, ReplacesEveryOccurrence) {
-    auto rendered = render_template("__TEMPLATE_v__ + __TEMPLATE_v__ + __RAW_r____RAW_r__",
-                                    TemplateValues().value("v", 1).raw("r", "z"));
+    auto rendered =
+        ScriptTemplate("__TEMPLATE_v__ + __TEMPLATE_v__ + __RAW_r____RAW_r__", {"v", "r"})
+            .render({TemplateValue::json(1), TemplateValue::text("z")});
     ASSERT_TRUE(rendered.ok());
     EXPECT_EQ(*rendered, "JSON.parse('1') + JSON.parse('1') + zz");
 }
 
-TEST(Template, FillsInTheGivenOrder) {
-    // A raw text that names a later placeholder is filled in again; one that
-    // names an earlier placeholder is not.
-    const std::string text = "__RAW_inner__";
-    auto forward = render_template(
-        text, TemplateValues().raw("inner", "f(__TEMPLATE_os__)").value("os", "linux"));
-    ASSERT_TRUE(forward.ok());
-    EXPECT_EQ(*forward, R"(f(JSON.parse('"linux"')))");
+TEST(Template, EachFormWritesBothKindsOfValue) {
+    // A JSON value is encoded; a text is taken as made: verbatim where raw,
+    // as the JSON text inside JSON.parse where typed.
+    struct Case {
+        std::string text;
+        TemplateValue value;
+        std::string rendered;
+    };
+    const std::vector<Case> cases = {
+        {"__TEMPLATE_v__", TemplateValue::json("a'b"), R"(JSON.parse('"a\'b"'))"},
+        {"__RAW_v__", TemplateValue::json("a'b"), R"("a'b")"},
+        {"__RAW_v__", TemplateValue::json({{"k", {1, true}}}), R"({"k":[1,true]})"},
+        {"__TEMPLATE_v__", TemplateValue::text(R"({"k":"it's"})"),
+         R"(JSON.parse('{"k":"it\'s"}'))"},
+        {"__RAW_v__", TemplateValue::text("a'b"), "a'b"},
+        {"[__RAW_v__, __TEMPLATE_v__]", TemplateValue::json(2), "[2, JSON.parse('2')]"},
+    };
+    for (const auto& c : cases) {
+        auto rendered = ScriptTemplate(c.text, {"v"}).render({c.value});
+        ASSERT_TRUE(rendered.ok()) << c.text;
+        EXPECT_EQ(*rendered, c.rendered) << c.text;
+    }
+}
 
-    auto backward = render_template(
-        text, TemplateValues().value("os", "linux").raw("inner", "f(__TEMPLATE_os__)"));
+TEST(Template, InsertedTextIsNeverFilledAgain) {
+    // Whatever the order of the values, a placeholder inside a value stays.
+    const std::string text = "__RAW_inner__";
+    auto forward =
+        ScriptTemplate(text, {"inner", "os"})
+            .render({TemplateValue::text("f(__TEMPLATE_os__)"), TemplateValue::json("linux")});
+    ASSERT_TRUE(forward.ok());
+    EXPECT_EQ(*forward, "f(__TEMPLATE_os__)");
+
+    auto backward =
+        ScriptTemplate(text, {"os", "inner"})
+            .render({TemplateValue::json("linux"), TemplateValue::text("f(__TEMPLATE_os__)")});
     ASSERT_TRUE(backward.ok());
     EXPECT_EQ(*backward, "f(__TEMPLATE_os__)");
 }
 
 TEST(Template, ATextHoldingItsOwnPlaceholderIsInsertedOnce) {
-    auto rendered = render_template("[__RAW_p__]", TemplateValues().raw("p", "__RAW_p__!"));
+    auto rendered =
+        ScriptTemplate("[__RAW_p__]", {"p"}).render({TemplateValue::text("__RAW_p__!")});
     ASSERT_TRUE(rendered.ok());
     EXPECT_EQ(*rendered, "[__RAW_p__!]");
 }
 
 TEST(Template, AValueForAnAbsentPlaceholderChangesNothing) {
     const std::string text = "const a = 1; // __TEMPLATE_other__ is not this one";
-    auto rendered = render_template(
-        text, TemplateValues().value("absent", "x").raw("missing", "y").value("othe", "z"));
+    auto rendered =
+        ScriptTemplate(text, {"absent", "missing", "othe"})
+            .render({TemplateValue::json("x"), TemplateValue::text("y"), TemplateValue::json("z")});
     ASSERT_TRUE(rendered.ok());
     EXPECT_EQ(*rendered, text);
     // Only the exact name is a placeholder: no prefix or suffix matches.
-    auto exact = render_template("__TEMPLATE_ab__ __TEMPLATE_a__", TemplateValues().value("a", 2));
+    auto exact =
+        ScriptTemplate("__TEMPLATE_ab__ __TEMPLATE_a__", {"a"}).render({TemplateValue::json(2)});
     ASSERT_TRUE(exact.ok());
     EXPECT_EQ(*exact, "__TEMPLATE_ab__ JSON.parse('2')");
 }
 
 TEST(Template, AValueThatIsNotValidUtf8FailsWithItsPlaceholderNamed) {
-    auto rendered = render_template("__TEMPLATE_label__",
-                                    TemplateValues().value("label", std::string("ab\xff")));
-    ASSERT_FALSE(rendered.ok());
-    EXPECT_NE(rendered.error().message.find("__TEMPLATE_label__"), std::string::npos)
-        << rendered.error().message;
+    for (std::string placeholder : {"__TEMPLATE_label__", "__RAW_label__"}) {
+        auto rendered = ScriptTemplate("x(" + placeholder + ")", {"label"})
+                            .render({TemplateValue::json(std::string("ab\xff"))});
+        ASSERT_FALSE(rendered.ok()) << placeholder;
+        EXPECT_NE(rendered.error().message.find(placeholder), std::string::npos)
+            << rendered.error().message;
+    }
+}
+
+TEST(Template, FillsEveryOccurrenceAndNeverSearchesTheValues) {
+    struct Case {
+        std::string text;
+        std::array<std::string_view, 2> values;
+        std::string rendered;
+    };
+    const std::vector<Case> cases = {
+        {"f(__RAW_a__, __RAW_b__)", {"1", "2"}, "f(1, 2)"},
+        {"__RAW_a____RAW_a__", {"x", ""}, "xx"},
+        {"[__RAW_b__] [__RAW_a__] [__RAW_b__]", {"1", "2"}, "[2] [1] [2]"},
+        {"no placeholder", {"1", "2"}, "no placeholder"},
+        {"__RAW_a", {"1", "2"}, "__RAW_a"},
+        // A value that looks like a placeholder is text like any other.
+        {"__RAW_a__ __RAW_b__", {"__RAW_b__", "__RAW_a__"}, "__RAW_b__ __RAW_a__"},
+        {"__TEMPLATE_a__ __RAW_b__",
+         {"\"__RAW_b__\"", "__TEMPLATE_a__"},
+         R"(JSON.parse('"__RAW_b__"') __TEMPLATE_a__)"},
+        {"'__RAW_a__'", {"</script>\\'\u2028", ""}, "'</script>\\'\u2028'"},
+        {"", {"1", "2"}, ""},
+    };
+    for (const auto& [text, values, rendered] : cases) {
+        const ScriptTemplate prepared(text, {"a", "b"});
+        EXPECT_EQ(prepared.fill({values[0], values[1]}), rendered) << text;
+        // Filling leaves the prepared template as it was.
+        EXPECT_EQ(prepared.fill({values[0], values[1]}), rendered) << text;
+    }
+}
+
+TEST(Template, OneLineJoinsTheLinesWithoutTheirIndentation) {
+    struct Case {
+        std::string text;
+        std::string joined;
+    };
+    const std::vector<Case> cases = {
+        {"(function () {\n  f();\n})()\n", "(function () { f(); })()"},
+        {"a\n\n    b\n", "a b"},
+        {"a  b\n", "a  b"},
+        {"one", "one"},
+        {"", ""},
+    };
+    for (const auto& [text, joined] : cases)
+        EXPECT_EQ(one_line(text), joined) << text;
 }
 
 TEST(Template, Z85KeysPassUnchanged) {
