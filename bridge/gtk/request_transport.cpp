@@ -64,13 +64,13 @@ struct BodyRead {
 };
 
 // Hands a parsed request on to authorization, or answers its parse failure.
-void hand_on(BodyRead read, std::variant<Request, std::string> parsed) {
+void hand_on(BodyRead read, Result<Request> parsed) {
     WebKitURISchemeRequest* request = read.request.get();
-    if (auto* failure = std::get_if<std::string>(&parsed)) {
-        finish(request, plain_text_failure(500, *failure));
+    if (!parsed) {
+        finish(request, plain_text_failure(500, parsed.error().message));
         return;
     }
-    read.authorizer->authorize(read.webview_label, std::move(std::get<Request>(parsed)),
+    read.authorizer->authorize(read.webview_label, std::move(*parsed),
                                protocol_responder(*read.application, std::move(read.request)));
 }
 
@@ -99,12 +99,11 @@ void off_main_thread(std::function<void()> work, std::function<void()> then) {
 }
 
 // A parse result, or the text of what went wrong while parsing.
-template <typename Parsed, typename Parse>
-std::variant<Parsed, std::string> parse_guarded(Parse&& parse) noexcept {
+template <typename Parsed, typename Parse> Result<Parsed> parse_guarded(Parse&& parse) noexcept {
     try {
         return parse();
     } catch (const std::exception& failure) {
-        return std::string(failure.what());
+        return Error{failure.what()};
     }
 }
 
@@ -133,9 +132,9 @@ void dispatch_with_body(BodyRead read, ByteBuffer body) {
     struct Job {
         BodyRead read;
         ByteBuffer body;
-        std::variant<Request, std::string> parsed;
+        Result<Request> parsed;
     };
-    auto job = std::make_shared<Job>(Job{std::move(read), std::move(body), std::string()});
+    auto job = std::make_shared<Job>(Job{std::move(read), std::move(body), Error{}});
     off_main_thread(
         [job] {
             job->parsed = parse_guarded<Request>([&] {
@@ -221,12 +220,12 @@ std::string page_address(const char* uri) {
 // Continues with a parsed posted message, on the main thread.
 void handle_parsed_message(Application& application, RequestAuthorization& authorizer,
                            WebView& webview, const std::string& page_url,
-                           std::variant<PageMessage, std::string> parsed) {
-    if (auto* failure = std::get_if<std::string>(&parsed)) {
-        webview.evaluate_script(console_error_script(*failure));
+                           Result<PageMessage> parsed) {
+    if (!parsed) {
+        webview.evaluate_script(console_error_script(parsed.error().message));
         return;
     }
-    auto& message = std::get<PageMessage>(parsed);
+    auto& message = *parsed;
     bool blocked = message.custom_protocol_blocked;
     Request request = request_from_message(std::move(message), page_url);
     Responder responder = script_responder(application, webview, request, blocked);
@@ -235,8 +234,8 @@ void handle_parsed_message(Application& application, RequestAuthorization& autho
 
 // Parses a posted text, unless it names a wrong invocation key: such a
 // message is dropped (and reported) before anything is built from it.
-std::optional<std::variant<PageMessage, std::string>>
-parse_message_with_key(RequestAuthorization& authorizer, std::string_view text) {
+std::optional<Result<PageMessage>> parse_message_with_key(RequestAuthorization& authorizer,
+                                                          std::string_view text) {
     TopLevelMembers members = scan_page_message(text);
     if (members.sought_text && !authorizer.accepts_invoke_key(*members.sought_text))
         return std::nullopt;
@@ -263,7 +262,7 @@ void handle_page_message(Application& application, std::shared_ptr<RequestAuthor
     }
     struct Job {
         PostedText text;
-        std::optional<std::variant<PageMessage, std::string>> parsed;
+        std::optional<Result<PageMessage>> parsed;
     };
     auto job = std::make_shared<Job>(Job{std::move(text), std::nullopt});
     off_main_thread(

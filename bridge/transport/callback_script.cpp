@@ -55,9 +55,7 @@ std::string callback_script_for_json(std::uint32_t callback, std::uint32_t error
                                      std::string_view json_text) {
     if (!json_nesting_within_limit(json_text) || !is_valid_json(json_text)) {
         auto parsed = parse_json(json_text);
-        std::string message = std::holds_alternative<std::string>(parsed)
-                                  ? std::get<std::string>(parsed)
-                                  : std::string("invalid JSON");
+        std::string message = parsed ? std::string("invalid JSON") : parsed.error().message;
         return run_callback_script(error, nlohmann::json("JSON error: " + message).dump());
     }
     return run_callback_script(callback, json_answer_expression(json_text));

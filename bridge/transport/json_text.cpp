@@ -28,13 +28,13 @@ std::string json_nesting_failure() {
     return "JSON nested deeper than " + std::to_string(max_json_depth) + " levels";
 }
 
-std::variant<nlohmann::json, std::string> parse_json(std::string_view text) {
+Result<nlohmann::json> parse_json(std::string_view text) {
     if (!json_nesting_within_limit(text))
-        return json_nesting_failure();
+        return Error{json_nesting_failure()};
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& failure) {
-        return std::string(failure.what());
+        return Error{failure.what()};
     }
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "shell/core/result.h"
+
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace veyra {
 
@@ -19,7 +20,7 @@ bool json_nesting_within_limit(std::string_view text);
 std::string json_nesting_failure();
 
 // Parses one JSON value; on failure, the parser's message.
-std::variant<nlohmann::json, std::string> parse_json(std::string_view text);
+Result<nlohmann::json> parse_json(std::string_view text);
 
 // Whether the text is one valid JSON value (no document is built).
 bool is_valid_json(std::string_view text);

@@ -60,12 +60,12 @@ void PageChannel::send(AnswerBody body) {
         m_host->evaluate(channel_fetch_script(m_callback, *data_id, wrap("response")));
 }
 
-std::variant<std::uint32_t, std::string> parse_channel_reference(std::string_view text) {
+Result<std::uint32_t> parse_channel_reference(std::string_view text) {
     if (text.substr(0, channel_prefix.size()) != channel_prefix)
-        return std::string("invalid channel string");
+        return Error{"invalid channel string"};
     auto id = parse_u32(text.substr(channel_prefix.size()));
     if (!id)
-        return std::string("invalid channel ID");
+        return Error{"invalid channel ID"};
     return *id;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/transport/request.h"
+#include "shell/core/result.h"
 
 #include <atomic>
 #include <map>
@@ -55,7 +56,7 @@ private:
 
 // "__CHANNEL__:" followed by an optional "+" and an unsigned 32-bit number:
 // the callback identifier, or the failure text.
-std::variant<std::uint32_t, std::string> parse_channel_reference(std::string_view text);
+Result<std::uint32_t> parse_channel_reference(std::string_view text);
 
 // The script that makes the page fetch queued data and hand the result (as
 // `response`, wrapped by `response_expression`) to the callback.

@@ -22,49 +22,47 @@ std::string type_error(std::string_view field, std::string_view expected) {
     return "invalid type for field `" + std::string(field) + "`: expected " + std::string(expected);
 }
 
-std::variant<std::uint32_t, std::string> unsigned_field(const json& object, const char* name) {
+Result<std::uint32_t> unsigned_field(const json& object, const char* name) {
     auto member = object.find(name);
     if (member == object.end())
-        return "missing field `" + std::string(name) + "`";
+        return Error{"missing field `" + std::string(name) + "`"};
     if (!member->is_number_unsigned() || member->get<std::uint64_t>() > 0xFFFFFFFFull)
-        return type_error(name, "u32");
+        return Error{type_error(name, "u32")};
     return static_cast<std::uint32_t>(member->get<std::uint64_t>());
 }
 
-// A required text member: its value, or nothing with the failure in `error`.
-std::optional<std::string> text_field(const json& object, const char* name, std::string& error) {
+// A required text member.
+Result<std::string> text_field(const json& object, const char* name) {
     auto member = object.find(name);
     if (member == object.end())
-        error = "missing field `" + std::string(name) + "`";
-    else if (!member->is_string())
-        error = type_error(name, "a string");
-    else
-        return member->get<std::string>();
-    return std::nullopt;
+        return Error{"missing field `" + std::string(name) + "`"};
+    if (!member->is_string())
+        return Error{type_error(name, "a string")};
+    return member->get<std::string>();
 }
 
-std::optional<std::string> read_options(const json& object, PageMessage& message) {
+Status read_options(const json& object, PageMessage& message) {
     auto options = object.find("options");
     if (options == object.end() || options->is_null())
-        return std::nullopt;
+        return {};
     if (!options->is_object())
-        return type_error("options", "an object");
+        return Error{type_error("options", "an object")};
     if (auto headers = options->find("headers"); headers != options->end() && !headers->is_null()) {
         if (!headers->is_object())
-            return type_error("headers", "a map of strings");
+            return Error{type_error("headers", "a map of strings")};
         for (const auto& [name, value] : headers->items()) {
             if (!value.is_string())
-                return type_error("headers", "a map of strings");
+                return Error{type_error("headers", "a map of strings")};
             message.headers.emplace_back(name, value.get<std::string>());
         }
     }
     if (auto blocked = options->find("customProtocolIpcBlocked");
         blocked != options->end() && !blocked->is_null()) {
         if (!blocked->is_boolean())
-            return type_error("customProtocolIpcBlocked", "a boolean");
+            return Error{type_error("customProtocolIpcBlocked", "a boolean")};
         message.custom_protocol_blocked = blocked->get<bool>();
     }
-    return std::nullopt;
+    return {};
 }
 
 } // namespace
@@ -75,51 +73,38 @@ TopLevelMembers scan_page_message(std::string_view text) {
     return scan_top_level_members(text, invoke_key_member);
 }
 
-std::variant<PageMessage, std::string> parse_page_message(std::string_view text) {
+Result<PageMessage> parse_page_message(std::string_view text) {
     return parse_page_message(text, scan_page_message(text));
 }
 
-std::variant<PageMessage, std::string> parse_page_message(std::string_view text,
-                                                          const TopLevelMembers& members) {
+Result<PageMessage> parse_page_message(std::string_view text, const TopLevelMembers& members) {
     if (text.size() > max_request_bytes)
-        return request_too_large_failure();
+        return Error{request_too_large_failure()};
     // A text that is no object is refused whatever it holds; when it is valid
     // JSON, that is known without building its document.
     if (!members.object && json_nesting_within_limit(text) && is_valid_json(text))
-        return std::string("invalid type: expected a message object");
-    auto parsed = parse_json(text);
-    if (auto* failure = std::get_if<std::string>(&parsed))
-        return *failure;
-    json& object = std::get<json>(parsed);
+        return Error{"invalid type: expected a message object"};
+    VEYRA_ASSIGN_OR_RETURN(object, parse_json(text));
     if (!object.is_object())
-        return std::string("invalid type: expected a message object");
+        return Error{"invalid type: expected a message object"};
     // The text parsed, so the scan read every member exactly.
     if (members.first_duplicate)
-        return "duplicate field `" + *members.first_duplicate + "`";
+        return Error{"duplicate field `" + *members.first_duplicate + "`"};
 
     PageMessage message;
-    std::string error;
-    auto cmd = text_field(object, "cmd", error);
-    if (!cmd)
-        return error;
-    message.cmd = std::move(*cmd);
-    for (auto [name, target] :
-         {std::pair{"callback", &message.callback}, std::pair{"error", &message.error}}) {
-        auto number = unsigned_field(object, name);
-        if (auto* failure = std::get_if<std::string>(&number))
-            return *failure;
-        *target = std::get<std::uint32_t>(number);
-    }
+    VEYRA_ASSIGN_OR_RETURN(cmd, text_field(object, "cmd"));
+    message.cmd = std::move(cmd);
+    VEYRA_ASSIGN_OR_RETURN(callback, unsigned_field(object, "callback"));
+    message.callback = callback;
+    VEYRA_ASSIGN_OR_RETURN(error_callback, unsigned_field(object, "error"));
+    message.error = error_callback;
     auto payload = object.find("payload");
     if (payload == object.end())
-        return std::string("missing field `payload`");
+        return Error{"missing field `payload`"};
     message.payload = std::move(*payload);
-    if (auto failure = read_options(object, message))
-        return *failure;
-    auto key = text_field(object, invoke_key_member.data(), error);
-    if (!key)
-        return error;
-    message.invocation_key = std::move(*key);
+    VEYRA_RETURN_IF_ERROR(read_options(object, message));
+    VEYRA_ASSIGN_OR_RETURN(key, text_field(object, invoke_key_member.data()));
+    message.invocation_key = std::move(key);
     return message;
 }
 

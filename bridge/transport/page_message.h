@@ -2,10 +2,10 @@
 
 #include "bridge/transport/request.h"
 #include "bridge/transport/top_level_members.h"
+#include "shell/core/result.h"
 
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace veyra {
 
@@ -30,9 +30,8 @@ TopLevelMembers scan_page_message(std::string_view text);
 // "callback", "error", "payload" and "__VEYRA_INVOKE_KEY__" must be present
 // once each with the right type; "options" is optional. Other members are
 // ignored. On failure, the message to report. `members` is the text's scan.
-std::variant<PageMessage, std::string> parse_page_message(std::string_view text,
-                                                          const TopLevelMembers& members);
-std::variant<PageMessage, std::string> parse_page_message(std::string_view text);
+Result<PageMessage> parse_page_message(std::string_view text, const TopLevelMembers& members);
+Result<PageMessage> parse_page_message(std::string_view text);
 
 // The request built from a posted message and the URL of the sending page.
 Request request_from_message(PageMessage message, std::string page_url);

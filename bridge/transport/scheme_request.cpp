@@ -32,18 +32,15 @@ struct HeaderCheck {
 
 constexpr std::string_view invoke_key_header = "Veyra-Invoke-Key";
 
-// A required header that must be visible ASCII: its value, or nothing with
-// the failure text in `error`.
-std::optional<std::string> required_header(const HeaderList& headers, std::string_view name,
-                                           const HeaderCheck& check, std::string& error) {
+// A required header that must be visible ASCII.
+Result<std::string> required_header(const HeaderList& headers, std::string_view name,
+                                    const HeaderCheck& check) {
     const std::string* value = find_header(headers, name);
     if (!value)
-        error = check.missing;
-    else if (!is_visible_ascii(*value))
-        error = check.not_text;
-    else
-        return *value;
-    return std::nullopt;
+        return Error{check.missing};
+    if (!is_visible_ascii(*value))
+        return Error{check.not_text};
+    return *value;
 }
 
 } // namespace
@@ -76,11 +73,10 @@ SchemeAnswer plain_text_failure(int status, std::string_view text) {
     return SchemeAnswer{status, {{"Content-Type", "text/plain"}}, to_bytes(text)};
 }
 
-std::variant<Request, std::string> parse_scheme_request(std::string_view uri, HeaderList headers,
-                                                        ByteBuffer body,
-                                                        const DocumentNeeded& document_needed) {
+Result<Request> parse_scheme_request(std::string_view uri, HeaderList headers, ByteBuffer body,
+                                     const DocumentNeeded& document_needed) {
     if (body.size() > max_request_bytes)
-        return request_too_large_failure();
+        return Error{request_too_large_failure()};
     Request request;
     request.cmd = utf8_lossy(percent_decode(command_path(uri)));
 
@@ -92,26 +88,21 @@ std::variant<Request, std::string> parse_scheme_request(std::string_view uri, He
         media_text = *content_type;
         media = parse_media_type(media_text);
         if (!media)
-            return std::string("unknown content type");
+            return Error{"unknown content type"};
     }
 
-    std::string error;
-    auto key = required_header(
-        headers, invoke_key_header,
-        {"missing Veyra-Invoke-Key header", "Veyra invoke key header value must be a string"},
-        error);
-    if (!key)
-        return error;
-    request.invocation_key = std::move(*key);
+    VEYRA_ASSIGN_OR_RETURN(key,
+                           required_header(headers, invoke_key_header,
+                                           {"missing Veyra-Invoke-Key header",
+                                            "Veyra invoke key header value must be a string"}));
+    request.invocation_key = std::move(key);
 
-    auto origin =
-        required_header(headers, "Origin",
-                        {"missing Origin header", "Origin header value must be a string"}, error);
-    if (!origin)
-        return error;
-    auto origin_url = normalize_absolute_url(*origin);
+    VEYRA_ASSIGN_OR_RETURN(
+        origin, required_header(headers, "Origin",
+                                {"missing Origin header", "Origin header value must be a string"}));
+    auto origin_url = normalize_absolute_url(origin);
     if (!origin_url)
-        return std::string("Origin header is not a valid URL");
+        return Error{"Origin header is not a valid URL"};
     request.url = *origin_url;
 
     struct CallbackHeader {
@@ -131,12 +122,10 @@ std::variant<Request, std::string> parse_scheme_request(std::string_view uri, He
               {"missing Veyra-Error header", "Veyra error header value must be a string"},
               "Veyra error header value must be a numeric string",
               &request.error}}) {
-        auto text = required_header(headers, header.name, header.check, error);
-        if (!text)
-            return error;
-        auto number = parse_u32(*text);
+        VEYRA_ASSIGN_OR_RETURN(text, required_header(headers, header.name, header.check));
+        auto number = parse_u32(text);
         if (!number)
-            return std::string(header.not_number);
+            return Error{header.not_number};
         *header.target = *number;
     }
 
@@ -151,14 +140,13 @@ std::variant<Request, std::string> parse_scheme_request(std::string_view uri, He
             // a granted one is parsed once, by the JSON library.
             request.body = nlohmann::json();
         } else {
-            auto parsed = parse_json(
-                std::string_view(reinterpret_cast<const char*>(body.data()), body.size()));
-            if (auto* message = std::get_if<std::string>(&parsed))
-                return *message;
-            request.body = std::move(std::get<nlohmann::json>(parsed));
+            VEYRA_ASSIGN_OR_RETURN(
+                parsed, parse_json(std::string_view(reinterpret_cast<const char*>(body.data()),
+                                                    body.size())));
+            request.body = std::move(parsed);
         }
     } else {
-        return "content type " + std::string(media_text) + " is not implemented";
+        return Error{"content type " + std::string(media_text) + " is not implemented"};
     }
     request.headers = std::move(headers);
     return request;

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "bridge/transport/request.h"
+#include "shell/core/result.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace veyra {
 
@@ -26,9 +26,8 @@ using DocumentNeeded = std::function<bool(const Request& request)>;
 // the JSON body of a request that would not reach a command is only checked;
 // when it is valid, its body is left a null value, which its refusal never
 // reads. Bodies that are not valid fail with the JSON library's text.
-std::variant<Request, std::string> parse_scheme_request(std::string_view uri, HeaderList headers,
-                                                        ByteBuffer body,
-                                                        const DocumentNeeded& document_needed = {});
+Result<Request> parse_scheme_request(std::string_view uri, HeaderList headers, ByteBuffer body,
+                                     const DocumentNeeded& document_needed = {});
 
 // The invocation key a request presents: the "Veyra-Invoke-Key" header when
 // it is there and readable as text, which is when parsing would take it.

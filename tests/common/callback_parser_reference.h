@@ -12,12 +12,10 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <variant>
 
 namespace veyra::reference {
 
-inline std::variant<nlohmann::json, std::string> parse_top_level(std::string_view text,
-                                                                 std::string& duplicate) {
+inline Result<nlohmann::json> parse_top_level(std::string_view text, std::string& duplicate) {
     using json = nlohmann::json;
     std::multiset<std::string> seen;
     json::parser_callback_t track = [&](int depth, json::parse_event_t event, json& parsed) {
@@ -30,13 +28,13 @@ inline std::variant<nlohmann::json, std::string> parse_top_level(std::string_vie
         return true;
     };
     if (text.size() > max_request_bytes)
-        return request_too_large_failure();
+        return Error{request_too_large_failure()};
     if (!json_nesting_within_limit(text))
-        return json_nesting_failure();
+        return Error{json_nesting_failure()};
     try {
         return json::parse(text, track);
     } catch (const json::exception& failure) {
-        return std::string(failure.what());
+        return Error{failure.what()};
     }
 }
 
@@ -51,9 +49,9 @@ namespace veyra::reference {
 inline std::string first_stage_verdict(std::string_view text) {
     std::string duplicate;
     auto parsed = parse_top_level(text, duplicate);
-    if (auto* failure = std::get_if<std::string>(&parsed))
-        return *failure;
-    if (!std::get<nlohmann::json>(parsed).is_object())
+    if (!parsed)
+        return parsed.error().message;
+    if (!parsed->is_object())
         return "invalid type: expected a message object";
     if (!duplicate.empty())
         return "duplicate field `" + duplicate + "`";
@@ -68,11 +66,12 @@ namespace veyra {
 // when that is a first-stage failure, "passes" when it went on to the fields.
 inline std::string first_stage_verdict(std::string_view text) {
     auto parsed = parse_page_message(text);
-    auto* failure = std::get_if<std::string>(&parsed);
-    if (!failure || failure->starts_with("missing field `") ||
-        failure->starts_with("invalid type for field `"))
+    if (parsed)
         return "passes";
-    return *failure;
+    const std::string& failure = parsed.error().message;
+    if (failure.starts_with("missing field `") || failure.starts_with("invalid type for field `"))
+        return "passes";
+    return failure;
 }
 
 } // namespace veyra

@@ -1,9 +1,9 @@
 // Reads event names and event targets out of arbitrary request bodies the way
 // the event family's commands read their arguments, and uses what was read.
-#include "shell/core/command_arguments.h"
 #include "bridge/events/event_name.h"
 #include "bridge/events/event_target.h"
 #include "bridge/transport/json_text.h"
+#include "shell/core/command_arguments.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         invalid_event_name_error(text);
 
     auto parsed = parse_json(text);
-    if (!std::holds_alternative<nlohmann::json>(parsed))
+    if (!parsed)
         return 0;
-    RequestBody body = std::move(std::get<nlohmann::json>(parsed));
+    RequestBody body = std::move(*parsed);
     CommandArguments arguments("listen", body);
     if (auto event = arguments.required<std::string>("event"); event)
         is_valid_event_name(*event);
@@ -31,8 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // What was read can be written back and compared.
     std::string written = event_target_json(*target);
     auto reread = parse_json(written);
-    if (!std::holds_alternative<nlohmann::json>(reread) ||
-        std::get<nlohmann::json>(reread).get<EventTarget>() != *target)
+    if (!reread || reread->get<EventTarget>() != *target)
         __builtin_trap();
     if (*other) {
         emit_target_matches(*target, **other);

@@ -19,11 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (first_stage_verdict(text) != reference::first_stage_verdict(text))
         std::abort();
     auto parsed = parse_page_message(text);
-    if (auto* failure = std::get_if<std::string>(&parsed)) {
-        console_error_script(*failure);
+    if (!parsed) {
+        console_error_script(parsed.error().message);
         return 0;
     }
-    auto message = std::get<PageMessage>(parsed);
+    auto message = *parsed;
     if (auto key = scan_page_message(text).sought_text; key && *key != message.invocation_key)
         std::abort();
     bool blocked = message.custom_protocol_blocked;

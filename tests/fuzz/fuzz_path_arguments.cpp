@@ -1,10 +1,10 @@
 // Reads the path commands' arguments out of arbitrary request bodies the way
 // the path family does, runs the path operations on what was read, and checks
 // what their results promise.
-#include "shell/core/command_arguments.h"
 #include "access/families/base_directories.h"
 #include "access/families/path_operations.h"
 #include "bridge/transport/json_text.h"
+#include "shell/core/command_arguments.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,9 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     use_path(std::string(text), "");
 
     auto parsed = parse_json(text);
-    if (!std::holds_alternative<nlohmann::json>(parsed))
+    if (!parsed)
         return 0;
-    RequestBody body = std::move(std::get<nlohmann::json>(parsed));
+    RequestBody body = std::move(*parsed);
     CommandArguments arguments("basename", body);
     if (auto directory = arguments.integer("directory", first_base_directory, last_base_directory))
         check(*directory >= first_base_directory && *directory <= last_base_directory);

@@ -42,13 +42,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // whatever fails, fails with the same text as when it is built.
     auto refused = parse_scheme_request(uri, headers, bytes, [](const Request&) { return false; });
     auto parsed = parse_scheme_request(uri, std::move(headers), bytes);
-    if (refused.index() != parsed.index() ||
-        (refused.index() == 1 && std::get<std::string>(refused) != std::get<std::string>(parsed)))
+    if (refused.ok() != parsed.ok() ||
+        (!parsed && refused.error().message != parsed.error().message))
         std::abort();
-    if (auto* request = std::get_if<Request>(&parsed)) {
-        if (key != request->invocation_key)
+    if (parsed) {
+        if (key != parsed->invocation_key)
             std::abort();
-        auto answer = answer_for_outcome(Outcome::ok(JsonText{request->cmd}));
+        auto answer = answer_for_outcome(Outcome::ok(JsonText{parsed->cmd}));
         add_cors_headers(answer);
     }
     return 0;

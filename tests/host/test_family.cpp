@@ -68,8 +68,8 @@ Handled TestFamily::handle(Invocation& invocation) {
         auto id = parse_channel_reference(reference != arguments.end() && reference->is_string()
                                               ? reference->get<std::string>()
                                               : std::string());
-        if (auto* failure = std::get_if<std::string>(&id)) {
-            invocation.responder.reject(*failure);
+        if (!id) {
+            invocation.responder.reject(id.error().message);
             return Handled::yes;
         }
         bool raw = arguments.value("raw", false);
@@ -79,8 +79,7 @@ Handled TestFamily::handle(Invocation& invocation) {
             return Handled::yes;
         }
         {
-            PageChannel channel(std::move(host), std::get<std::uint32_t>(id),
-                                PageChannel::Kind::page);
+            PageChannel channel(std::move(host), *id, PageChannel::Kind::page);
             if (auto sizes = arguments.find("sizes"); sizes != arguments.end() && sizes->is_array())
                 for (const auto& size : *sizes) {
                     std::size_t n = size.is_number_unsigned() ? size.get<std::size_t>() : 0;

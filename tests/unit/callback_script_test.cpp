@@ -86,15 +86,13 @@ TEST(CallbackScript, ScriptResponderChoosesScriptOrChannel) {
 }
 
 TEST(Channels, ParseReferences) {
-    EXPECT_EQ(std::get<std::uint32_t>(parse_channel_reference("__CHANNEL__:12")), 12u);
-    EXPECT_EQ(std::get<std::uint32_t>(parse_channel_reference("__CHANNEL__:+12")), 12u);
+    EXPECT_EQ(*parse_channel_reference("__CHANNEL__:12"), 12u);
+    EXPECT_EQ(*parse_channel_reference("__CHANNEL__:+12"), 12u);
     for (const char* text :
          {"__CHANNEL__:", "__CHANNEL__:-5", "__CHANNEL__:+", "__CHANNEL__:4294967296"})
-        EXPECT_EQ(std::get<std::string>(parse_channel_reference(text)), "invalid channel ID")
-            << text;
+        EXPECT_EQ(parse_channel_reference(text).error().message, "invalid channel ID") << text;
     for (const char* text : {"CHANNEL__:1", "", "__channel__:1"})
-        EXPECT_EQ(std::get<std::string>(parse_channel_reference(text)), "invalid channel string")
-            << text;
+        EXPECT_EQ(parse_channel_reference(text).error().message, "invalid channel string") << text;
 }
 
 TEST(Channels, AnswerChannelThresholds) {

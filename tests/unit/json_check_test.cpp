@@ -46,7 +46,7 @@ TEST(JsonCheck, ValidOnlyWhatTheJsonLibraryParses) {
         EXPECT_EQ(body.view().size(), text.size()) << text; // padding is not content
         // Whatever the check says, `valid` may never be wrong.
         if (found == JsonCheck::valid) {
-            EXPECT_TRUE(std::holds_alternative<nlohmann::json>(parse_json(text))) << text;
+            EXPECT_TRUE(parse_json(text).ok()) << text;
         }
     }
 }

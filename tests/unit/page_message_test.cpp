@@ -12,7 +12,7 @@ namespace {
 
 std::string failure_of(std::string_view text) {
     auto parsed = parse_page_message(text);
-    return std::holds_alternative<std::string>(parsed) ? std::get<std::string>(parsed) : "";
+    return parsed ? "" : parsed.error().message;
 }
 
 } // namespace
@@ -21,8 +21,8 @@ TEST(PageMessage, ParsesACompleteMessage) {
     auto parsed = parse_page_message(
         R"({"cmd":"plugin:event|listen","callback":1,"error":4294967295,"options":{"headers":{"A":"b"},)"
         R"("customProtocolIpcBlocked":true},"payload":{"x":[1]},"__VEYRA_INVOKE_KEY__":"k","extra":0})");
-    ASSERT_TRUE(std::holds_alternative<PageMessage>(parsed)) << std::get<std::string>(parsed);
-    auto message = std::get<PageMessage>(parsed);
+    ASSERT_TRUE(parsed.ok()) << parsed.error().message;
+    auto message = *parsed;
     EXPECT_EQ(message.cmd, "plugin:event|listen");
     EXPECT_EQ(message.error, 4294967295u);
     EXPECT_TRUE(message.custom_protocol_blocked);
@@ -36,9 +36,9 @@ TEST(PageMessage, ParsesACompleteMessage) {
 TEST(PageMessage, OptionsAreOptional) {
     auto parsed = parse_page_message(
         R"({"cmd":"c","callback":1,"error":2,"payload":null,"__VEYRA_INVOKE_KEY__":"k"})");
-    ASSERT_TRUE(std::holds_alternative<PageMessage>(parsed));
-    EXPECT_FALSE(std::get<PageMessage>(parsed).custom_protocol_blocked);
-    EXPECT_TRUE(std::get<PageMessage>(parsed).headers.empty());
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_FALSE(parsed->custom_protocol_blocked);
+    EXPECT_TRUE(parsed->headers.empty());
 }
 
 TEST(PageMessage, StrictnessFailures) {
@@ -82,7 +82,7 @@ TEST(PageMessage, StrictnessFailures) {
 TEST(PageMessage, DuplicatesInsideValuesAreNotTopLevelDuplicates) {
     auto parsed = parse_page_message(
         R"({"cmd":"c","callback":1,"error":2,"payload":{"a":1,"b":{"a":2}},"__VEYRA_INVOKE_KEY__":"k"})");
-    EXPECT_TRUE(std::holds_alternative<PageMessage>(parsed));
+    EXPECT_TRUE(parsed.ok());
 }
 
 TEST(PageMessage, FailuresAreReportedAsAJsonString) {

@@ -32,14 +32,14 @@ ByteBuffer bytes_of(std::string_view text) {
 std::string failure_of(const HeaderList& headers, std::string_view body = "",
                        std::string_view uri = "ipc://localhost/cmd") {
     auto parsed = parse_scheme_request(uri, headers, bytes_of(body));
-    return std::holds_alternative<std::string>(parsed) ? std::get<std::string>(parsed) : "";
+    return parsed ? "" : parsed.error().message;
 }
 
 Request request_of(const HeaderList& headers, std::string_view body = "",
                    std::string_view uri = "ipc://localhost/cmd") {
     auto parsed = parse_scheme_request(uri, headers, bytes_of(body));
-    EXPECT_TRUE(std::holds_alternative<Request>(parsed)) << std::get<std::string>(parsed);
-    return std::get<Request>(parsed);
+    EXPECT_TRUE(parsed.ok()) << parsed.error().message;
+    return *parsed;
 }
 
 } // namespace
@@ -183,15 +183,14 @@ TEST(SchemeRequest, AValidBodyOfARequestThatReachesNoCommandIsNotBuilt) {
             });
         auto today =
             parse_scheme_request("ipc://localhost/cmd", complete_headers(), bytes_of(body));
-        ASSERT_EQ(parsed.index(), today.index()) << body;
-        if (auto* failure = std::get_if<std::string>(&today)) {
-            EXPECT_EQ(std::get<std::string>(parsed), *failure) << body;
+        ASSERT_EQ(parsed.ok(), today.ok()) << body;
+        if (!today) {
+            EXPECT_EQ(parsed.error().message, today.error().message) << body;
             continue;
         }
         EXPECT_EQ(asked, (std::vector<std::string>{"cmd https://lumo.quendal.de/ key"})) << body;
-        EXPECT_EQ(std::get<nlohmann::json>(std::get<Request>(parsed).body),
-                  reaches_command ? std::get<nlohmann::json>(std::get<Request>(today).body)
-                                  : nlohmann::json())
+        EXPECT_EQ(std::get<nlohmann::json>(parsed->body),
+                  reaches_command ? std::get<nlohmann::json>(today->body) : nlohmann::json())
             << body;
     }
 }
@@ -220,14 +219,14 @@ TEST(SchemeRequest, BodiesUpToTheRequestLimitAreTakenAndLargerOnesRefused) {
     auto headers = with(complete_headers(), "Content-Type", "application/octet-stream");
     Bytes largest(max_request_bytes);
     auto parsed = parse_scheme_request("ipc://localhost/cmd", headers, ByteBuffer(largest));
-    ASSERT_TRUE(std::holds_alternative<Request>(parsed));
-    EXPECT_EQ(std::get<ByteBuffer>(std::get<Request>(parsed).body).size(), max_request_bytes);
+    ASSERT_TRUE(parsed.ok());
+    EXPECT_EQ(std::get<ByteBuffer>(parsed->body).size(), max_request_bytes);
 
     // Refused before any other check: the headers need not even be there.
     largest.push_back(0);
     parsed = parse_scheme_request("ipc://localhost/cmd", {}, ByteBuffer(largest));
-    ASSERT_TRUE(std::holds_alternative<std::string>(parsed));
-    EXPECT_EQ(std::get<std::string>(parsed), "request larger than 268435456 bytes");
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_EQ(parsed.error().message, "request larger than 268435456 bytes");
 }
 
 TEST(SchemeRequest, OnlyLargeJsonBodiesAreCostlyToParse) {
