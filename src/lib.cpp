@@ -9,18 +9,14 @@ namespace quendal {
 
 veyra::Status create_main_window(veyra::Application& application) {
     MainWindowDefinition main;
-    auto url = veyra::normalize_absolute_url(main.url);
-    if (!url)
-        return url.error();
+    VEYRA_ASSIGN_OR_RETURN(url, veyra::normalize_absolute_url(main.url));
     veyra::WindowDefinition definition;
     definition.label = std::string(main.label);
-    definition.address = veyra::StartAddress{veyra::StartAddress::Kind::external, *url};
+    definition.address = veyra::StartAddress{veyra::StartAddress::Kind::external, url};
     definition.window.title = std::string(main.title);
     definition.window.inner_width = main.inner_width;
     definition.window.inner_height = main.inner_height;
-    auto window = veyra::build_window(application, std::move(definition));
-    if (!window)
-        return window.error();
+    VEYRA_RETURN_IF_ERROR(veyra::build_window(application, std::move(definition)));
     return {};
 }
 

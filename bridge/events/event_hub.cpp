@@ -28,25 +28,20 @@ Result<std::uint32_t> EventHub::listen(const std::string& webview_label, const s
     if (!is_valid_event_name(event))
         return Error{invalid_event_name_error(event)};
     std::uint32_t id = m_listeners.next_event_id();
-    auto target_json = payload_json(target);
-    if (!target_json)
-        return target_json.error();
+    VEYRA_ASSIGN_OR_RETURN(target_json, payload_json(target));
     auto page = m_host ? m_host->page(webview_label) : nullptr;
     if (!page)
         return Error{"failed to acquire webview reference"};
     // The page's record is asked for before the native one exists, so an
     // emit never names a listener that the page cannot know yet.
-    if (auto status = page->evaluate(listen_script(event, *target_json, handler, id)); !status)
-        return status.error();
+    VEYRA_RETURN_IF_ERROR(page->evaluate(listen_script(event, target_json, handler, id)));
     m_listeners.add(webview_label, event, {id, target});
     return id;
 }
 
 Status EventHub::deliver(const std::string& event, const nlohmann::json& payload,
                          const Filter& filter) {
-    auto payload_text = payload_json(payload);
-    if (!payload_text)
-        return payload_text.error();
+    VEYRA_ASSIGN_OR_RETURN(payload_text, payload_json(payload));
     // The web views are read first: the web-view table's lock comes before
     // the store's.
     std::map<std::string, std::shared_ptr<EventPage>> pages;
@@ -62,7 +57,7 @@ Status EventHub::deliver(const std::string& event, const nlohmann::json& payload
         for (const auto& listener : list)
             if (!filter || filter(listener.target))
                 ids.push_back(listener.id);
-        outcome = page->second->evaluate(emit_script(event, *payload_text, ids));
+        outcome = page->second->evaluate(emit_script(event, payload_text, ids));
         return outcome.ok();
     });
     return outcome;

@@ -176,19 +176,16 @@ Result<PreparedWebView> prepare_webview(Application& application, const std::str
     PreparedWebView prepared;
     prepared.label = definition.label;
     if (definition.address) {
-        auto resolved = resolve_start_address(*definition.address);
-        if (!resolved)
-            return resolved.error();
-        prepared.start_url = *resolved;
+        VEYRA_ASSIGN_OR_RETURN(resolved, resolve_start_address(*definition.address));
+        prepared.start_url = resolved;
     }
     // Local answers name this origin as the one allowed to read them.
     if (prepared.start_url)
         prepared.origin = window_origin(*prepared.start_url);
 
-    auto scripts = application.page_scripts(window_label, definition.label, definition.webview);
-    if (!scripts)
-        return scripts.error();
-    prepared.scripts = std::move(*scripts);
+    VEYRA_ASSIGN_OR_RETURN(
+        scripts, application.page_scripts(window_label, definition.label, definition.webview));
+    prepared.scripts = std::move(scripts);
 
     WebViewOptions& options = definition.webview;
     if (!options.data_directory && !options.private_browsing) {
@@ -335,12 +332,9 @@ void apply_webview_placement(GtkWidget* view, const WebViewPlacement& placement)
 
 Result<std::shared_ptr<Window>> build_window(Application& application,
                                              WindowDefinition definition) {
-    if (auto checked = check_label(application, definition.label); !checked)
-        return checked.error();
+    VEYRA_RETURN_IF_ERROR(check_label(application, definition.label));
     std::string label = definition.label;
-    auto prepared = prepare_webview(application, label, definition);
-    if (!prepared)
-        return prepared.error();
+    VEYRA_ASSIGN_OR_RETURN(prepared, prepare_webview(application, label, definition));
     if (!definition.icon)
         definition.icon = application.context().default_window_icon;
 
@@ -360,7 +354,7 @@ Result<std::shared_ptr<Window>> build_window(Application& application,
     record_controls(*window, definition.window);
     application.windows().insert(label, window);
 
-    auto webview = create_webview(application, *window, std::move(*prepared), nullptr);
+    auto webview = create_webview(application, *window, std::move(prepared), nullptr);
     if (!webview) {
         window->close();
         return webview.error();
@@ -380,15 +374,12 @@ Result<std::shared_ptr<WebView>> build_webview(Application& application, Window&
         return Error{std::string(invalid_label_message)};
     if (application.webviews().contains(definition.label))
         return Error{"a webview with label `" + definition.label + "` already exists"};
-    auto prepared = prepare_webview(application, window.label(), definition);
-    if (!prepared)
-        return prepared.error();
+    VEYRA_ASSIGN_OR_RETURN(prepared, prepare_webview(application, window.label(), definition));
     const char* title = gtk_window_get_title(window.gtk_window());
-    prepared->window_title = title ? title : "";
-    std::string label = prepared->label;
-    auto webview = create_webview(application, window, std::move(*prepared), &placement);
-    if (!webview)
-        return webview.error();
+    prepared.window_title = title ? title : "";
+    std::string label = prepared.label;
+    VEYRA_ASSIGN_OR_RETURN(webview,
+                           create_webview(application, window, std::move(prepared), &placement));
     for (auto& family : application.families().snapshot())
         family->webview_created(label);
     return webview;
