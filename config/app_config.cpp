@@ -42,7 +42,7 @@ veyra::Context make_context() {
     veyra::Context context;
     context.identity = make_app_identity();
     context.settings = make_app_settings();
-    context.assets = make_asset_table();
+    context.assets = std::make_shared<const veyra::AssetTable>(make_asset_table());
     context.default_window_icon = default_window_icon();
     context.access_policy =
         std::make_shared<const veyra::AccessPolicy>(veyra::builtin_access_policy());

@@ -94,7 +94,7 @@ Status build_application(Application& application, const ProgramDefinition& prog
         nlohmann::json entry = settings == application.context().settings.plugin_settings.end()
                                    ? nlohmann::json()
                                    : settings->second;
-        if (auto status = family->initialize(application, entry); !status)
+        if (auto status = family->initialize(entry); !status)
             return status;
     }
     // Every web view's context serves the local scheme and the transport.

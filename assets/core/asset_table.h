@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/core/asset_source.h"
+
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -21,7 +23,7 @@ struct AssetEntry {
 // The read-only table of built-in frontend files. Nothing is cached: every
 // hit decompresses the stored stream anew, so each caller owns its copy and
 // the table can be read from any thread without a lock.
-class AssetTable {
+class AssetTable final : public AssetSource {
 public:
     AssetTable() = default;
     // Throws std::invalid_argument for a key that does not begin with "/":
@@ -30,11 +32,11 @@ public:
 
     // The decompressed bytes of the entry whose key equals `key` exactly, or
     // nothing. A stream that does not decompress counts as absent.
-    std::optional<std::vector<std::uint8_t>> get(std::string_view key) const;
+    std::optional<std::vector<std::uint8_t>> get(std::string_view key) const override;
 
     // Run once when the main loop starts. The built-in files need no
     // preparation, so there is nothing to do.
-    void setup() const {}
+    void setup() const override {}
 
     // The hashes of inline scripts and styles, which would feed a content
     // security policy. No policy is configured, so both lists stay empty.

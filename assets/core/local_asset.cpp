@@ -23,7 +23,7 @@ struct Hit {
 // The request path as asked, then as a page without its ".html", then as a
 // directory with its own index, and at last the application's index page,
 // which makes every other address land on the one page of the table.
-std::optional<Hit> look_up(const AssetTable& assets, const std::string& request_path) {
+std::optional<Hit> look_up(const AssetSource& assets, const std::string& request_path) {
     const std::array<std::string, 4> keys{make_key(request_path), make_key(request_path + ".html"),
                                           make_key(request_path + "/index.html"),
                                           make_key("index.html")};
@@ -40,7 +40,7 @@ std::vector<std::uint8_t> to_bytes(std::string_view text) {
 } // namespace
 
 LocalAnswer serve_local_asset(std::string_view request_uri, const WindowOrigin& origin,
-                              const AssetTable& assets, const HeaderList& extra_headers) {
+                              const AssetSource& assets, const HeaderList& extra_headers) {
     std::string_view address = request_uri.substr(0, request_uri.find_first_of("?#"));
     std::string_view path;
     if (address.starts_with(local_scheme_prefix))

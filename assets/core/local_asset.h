@@ -1,7 +1,7 @@
 #pragma once
 
-#include "assets/core/asset_table.h"
 #include "assets/core/window_origin.h"
+#include "shell/core/asset_source.h"
 #include "shell/core/scheme_answer.h"
 
 #include <cstdint>
@@ -26,6 +26,6 @@ inline constexpr std::string_view local_scheme_prefix = "veyra://localhost";
 // "Content-Type". No content security policy is configured, so pages are
 // served unchanged and without a "Content-Security-Policy" header.
 LocalAnswer serve_local_asset(std::string_view request_uri, const WindowOrigin& origin,
-                              const AssetTable& assets, const HeaderList& extra_headers);
+                              const AssetSource& assets, const HeaderList& extra_headers);
 
 } // namespace veyra

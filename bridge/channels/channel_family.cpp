@@ -1,7 +1,7 @@
 #include "bridge/channels/channel_family.h"
 
-#include "access/core/authorization.h"
 #include "bridge/transport/scheme_request.h"
+#include "shell/core/call.h"
 #include "shell/core/text_decoding.h"
 
 namespace veyra {

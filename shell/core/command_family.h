@@ -15,8 +15,6 @@
 
 namespace veyra {
 
-class Application;
-
 // Whether a command handler took a request (and answers it through its
 // responder) or left it alone.
 enum class Handled { yes, no };
@@ -31,7 +29,7 @@ public:
     virtual std::string_view name() const = 0;
     virtual std::optional<PageScript> page_script() const { return std::nullopt; }
 
-    virtual Status initialize(Application&, const nlohmann::json& /*settings*/) { return {}; }
+    virtual Status initialize(const nlohmann::json& /*settings*/) { return {}; }
     virtual void window_created(const std::string& /*label*/) {}
     virtual void webview_created(const std::string& /*label*/) {}
     // Returns false to refuse the navigation.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "assets/core/asset_table.h"
+#include "shell/core/asset_source.h"
 #include "shell/core/version.h"
 
 #include <cstdint>
@@ -104,7 +104,8 @@ struct AccessPolicy;
 struct Context {
     AppIdentity identity;
     AppSettings settings;
-    AssetTable assets;
+    // The built-in frontend files; none when the context has no table.
+    std::shared_ptr<const AssetSource> assets;
     std::optional<RgbaImage> default_window_icon;
     // The permission set; read-only, shared by whoever authorizes requests.
     std::shared_ptr<const AccessPolicy> access_policy;

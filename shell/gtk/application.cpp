@@ -80,7 +80,8 @@ void Application::run_setup() {
         if (auto built = build_window(*this, definition_from_config(config)); !built)
             fatal("Failed to setup app: " + built.error().message);
     }
-    m_context->assets.setup();
+    if (m_context->assets)
+        m_context->assets->setup();
     if (m_setup_hook) {
         if (auto status = m_setup_hook(*this); !status)
             fatal("Failed to setup app: error encountered during setup hook: " +

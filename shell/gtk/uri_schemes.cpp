@@ -57,8 +57,15 @@ void free_registered_scheme(gpointer data) noexcept {
 // The local scheme's share of the context: copied once, then read by worker
 // threads without a lock, since nothing changes it.
 struct LocalScheme {
-    AssetTable assets;
+    std::shared_ptr<const AssetSource> assets; // never null
     HeaderList extra_headers;
+};
+
+// The files of a context without a table: every lookup misses.
+struct NoAssets final : AssetSource {
+    std::optional<std::vector<std::uint8_t>> get(std::string_view) const override {
+        return std::nullopt;
+    }
 };
 
 // The worker's input: plain data only, so it may be freed on any thread.
@@ -87,7 +94,7 @@ void serve_in_worker(GTask* task, gpointer, gpointer data, GCancellable*) noexce
     const auto* job = static_cast<const LocalAssetJob*>(data);
     try {
         auto answer = std::make_unique<LocalAnswer>(serve_local_asset(
-            job->uri, job->origin, job->scheme->assets, job->scheme->extra_headers));
+            job->uri, job->origin, *job->scheme->assets, job->scheme->extra_headers));
         g_task_return_pointer(task, answer.release(), free_answer);
     } catch (const std::exception& error) {
         g_task_return_new_error(task, G_IO_ERROR, G_IO_ERROR_FAILED, "%s", error.what());
@@ -158,7 +165,8 @@ bool register_uri_scheme(WebContextEntry& entry, const std::string& name,
 
 UriSchemeHandler local_asset_handler(const Context& context) {
     auto scheme = std::make_shared<const LocalScheme>(
-        LocalScheme{context.assets, context.settings.security.extra_response_headers});
+        LocalScheme{context.assets ? context.assets : std::make_shared<const NoAssets>(),
+                    context.settings.security.extra_response_headers});
     return [scheme](WebView& webview, WebKitURISchemeRequest* request) {
         const char* uri = webkit_uri_scheme_request_get_uri(request);
         auto job = std::make_unique<LocalAssetJob>(
