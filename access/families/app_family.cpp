@@ -19,122 +19,102 @@ std::string uuid_text(const Bytes& uuid) {
     return text;
 }
 
+// The identifier of a data store: 16 bytes.
+Result<Bytes> data_store_uuid(const CommandArguments& arguments, std::string_view member) {
+    VEYRA_ASSIGN_OR_RETURN(uuid, arguments.required<Bytes>(member));
+    if (uuid.size() != uuid_length)
+        return arguments.fail(member, "invalid length " + std::to_string(uuid.size()) +
+                                          ", expected an array of 16 bytes");
+    return std::move(uuid);
+}
+
+// A theme by its name; absent or null follows the desktop.
+Result<std::optional<Theme>> theme_choice(const CommandArguments& arguments,
+                                          std::string_view member) {
+    VEYRA_ASSIGN_OR_RETURN(name, arguments.optional<std::string>(member));
+    if (!name)
+        return std::optional<Theme>();
+    if (*name == "light")
+        return std::optional<Theme>(Theme::light);
+    if (*name == "dark")
+        return std::optional<Theme>(Theme::dark);
+    return arguments.fail(member, "unknown variant `" + *name + "`, expected `light` or `dark`");
+}
+
 } // namespace
 
-const FamilyCommandTable<AppFamily>& AppFamily::command_table() {
-    static const FamilyCommandTable<AppFamily> table{
-        {"version", answer_from<&AppFamily::version>},
-        {"name", answer_from<&AppFamily::package_name>},
-        {"identifier", answer_from<&AppFamily::identifier>},
-        {"veyra_version", answer_from<&AppFamily::veyra_version>},
-        {"bundle_type", answer_from<&AppFamily::bundle_type>},
-        {"supports_multiple_windows", answer_from<&AppFamily::supports_multiple_windows>},
-        {"app_show", answer_from<&AppFamily::app_show>},
-        {"app_hide", answer_from<&AppFamily::app_hide>},
-        {"default_window_icon", answer_from<&AppFamily::default_window_icon>},
-        {"fetch_data_store_identifiers", answer_from<&AppFamily::fetch_data_store_identifiers>},
-        {"remove_data_store", answer_from<&AppFamily::remove_data_store>},
-        {"exit", [](AppFamily& family, FamilyCall& call) { family.exit(call); }},
-        {"set_app_theme", answer_from<&AppFamily::set_app_theme>},
-        {"set_dock_visibility", answer_from<&AppFamily::set_dock_visibility>},
-    };
-    return table;
+AppFamily::AppFamily(AppFacts facts, ResourceTable& resources, std::shared_ptr<AppControl> control)
+    : m_facts(std::move(facts)), m_resources(resources), m_control(std::move(control)) {
+    const AppFacts& known = m_facts;
+    AppControl& shell = *m_control;
+    m_commands = CommandTable({
+        command("version", RunsOn::any_thread,
+                [&known](CommandCall&) { return nlohmann::json(known.version); }),
+        command("name", RunsOn::any_thread,
+                [&known](CommandCall&) { return nlohmann::json(known.name); }),
+        command("identifier", RunsOn::any_thread,
+                [&known](CommandCall&) { return nlohmann::json(known.identifier); }),
+        command("veyra_version", RunsOn::any_thread,
+                [](CommandCall&) { return nlohmann::json(shell_version); }),
+        command("bundle_type", RunsOn::any_thread,
+                [&known](CommandCall&) {
+                    return known.bundle_type ? nlohmann::json(*known.bundle_type)
+                                             : nlohmann::json();
+                }),
+        command("supports_multiple_windows", RunsOn::any_thread,
+                [](CommandCall&) { return nlohmann::json(true); }),
+        command("app_show", RunsOn::any_thread,
+                [&shell](CommandCall&) {
+                    shell.show_windows();
+                    return nlohmann::json();
+                }),
+        command("app_hide", RunsOn::any_thread,
+                [&shell](CommandCall&) {
+                    shell.hide_windows();
+                    return nlohmann::json();
+                }),
+        command("default_window_icon", RunsOn::any_thread,
+                [this](CommandCall&) { return default_window_icon(); }),
+        // Each application keeps one web-data store here, which has no
+        // identifier.
+        command("fetch_data_store_identifiers", RunsOn::any_thread,
+                [](CommandCall&) { return nlohmann::json::array(); }),
+        command(
+            "remove_data_store", RunsOn::any_thread,
+            [](CommandCall&, const Bytes& uuid) {
+                return Error{"the data store " + uuid_text(uuid) + " does not exist"};
+            },
+            argument_read_by("uuid", data_store_uuid)),
+        command(
+            "exit", RunsOn::any_thread,
+            [this](CommandCall& call, std::int32_t code) { return exit(call, code); },
+            argument<std::int32_t>("code")),
+        command(
+            "set_app_theme", RunsOn::any_thread,
+            [&shell](CommandCall&, const std::optional<Theme>& theme) {
+                shell.set_theme(theme);
+                return nlohmann::json();
+            },
+            argument_read_by("theme", theme_choice)),
+        // The desktops this program runs on have no dock entry to hide.
+        command(
+            "set_dock_visibility", RunsOn::any_thread,
+            [](CommandCall&, bool) { return nlohmann::json(); }, argument<bool>("visible")),
+    });
 }
 
-Handled AppFamily::handle(Invocation& invocation) {
-    return command_table().run(*this, invocation);
-}
-
-Result<nlohmann::json> AppFamily::version(const CommandArguments&) {
-    return nlohmann::json(m_facts.version);
-}
-
-Result<nlohmann::json> AppFamily::package_name(const CommandArguments&) {
-    return nlohmann::json(m_facts.name);
-}
-
-Result<nlohmann::json> AppFamily::identifier(const CommandArguments&) {
-    return nlohmann::json(m_facts.identifier);
-}
-
-Result<nlohmann::json> AppFamily::veyra_version(const CommandArguments&) {
-    return nlohmann::json(shell_version);
-}
-
-Result<nlohmann::json> AppFamily::bundle_type(const CommandArguments&) {
-    return m_facts.bundle_type ? nlohmann::json(*m_facts.bundle_type) : nlohmann::json();
-}
-
-Result<nlohmann::json> AppFamily::supports_multiple_windows(const CommandArguments&) {
-    return nlohmann::json(true);
-}
-
-Result<nlohmann::json> AppFamily::app_show(const CommandArguments&) {
-    m_control->show_windows();
-    return nlohmann::json();
-}
-
-Result<nlohmann::json> AppFamily::app_hide(const CommandArguments&) {
-    m_control->hide_windows();
-    return nlohmann::json();
-}
-
-Result<nlohmann::json> AppFamily::default_window_icon(const CommandArguments&) {
+nlohmann::json AppFamily::default_window_icon() {
     if (!m_facts.default_window_icon)
         return nlohmann::json();
     return nlohmann::json(m_resources.add(image_from(*m_facts.default_window_icon)));
 }
 
-Result<nlohmann::json> AppFamily::fetch_data_store_identifiers(const CommandArguments&) {
-    // Each application keeps one web-data store here, which has no identifier.
-    return nlohmann::json::array();
-}
-
-Result<nlohmann::json> AppFamily::remove_data_store(const CommandArguments& arguments) {
-    auto uuid = arguments.required<Bytes>("uuid");
-    if (!uuid)
-        return uuid.error();
-    if (uuid->size() != uuid_length)
-        return arguments.fail("uuid", "invalid length " + std::to_string(uuid->size()) +
-                                          ", expected an array of 16 bytes");
-    return Error{"the data store " + uuid_text(*uuid) + " does not exist"};
-}
-
-Result<nlohmann::json> AppFamily::set_app_theme(const CommandArguments& arguments) {
-    auto theme = arguments.optional<std::string>("theme");
-    if (!theme)
-        return theme.error();
-    std::optional<Theme> chosen;
-    if (*theme) {
-        if (**theme == "light")
-            chosen = Theme::light;
-        else if (**theme == "dark")
-            chosen = Theme::dark;
-        else
-            return arguments.fail("theme",
-                                  "unknown variant `" + **theme + "`, expected `light` or `dark`");
-    }
-    m_control->set_theme(chosen);
-    return nlohmann::json();
-}
-
-Result<nlohmann::json> AppFamily::set_dock_visibility(const CommandArguments& arguments) {
-    auto visible = arguments.required<bool>("visible");
-    if (!visible)
-        return visible.error();
-    // The desktops this program runs on have no dock entry to hide.
-    return nlohmann::json();
-}
-
-void AppFamily::exit(FamilyCall& call) {
-    auto code = call.arguments().required<std::int32_t>("code");
-    if (!code) {
-        call.fail(code.error().message);
-        return;
-    }
+AnswerLater AppFamily::exit(CommandCall& call, std::int32_t code) {
     // The answer goes first: the page may still see it before the process ends.
-    call.answer(nlohmann::json());
-    m_control->request_exit(*code);
+    Responder responder = call.take_responder();
+    Answer(nlohmann::json()).deliver(responder);
+    m_control->request_exit(code);
+    return AnswerLater{};
 }
 
 } // namespace veyra

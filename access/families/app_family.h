@@ -1,6 +1,7 @@
 #pragma once
 
-#include "access/families/command_table.h"
+#include "shell/core/command.h"
+#include "shell/core/command_family.h"
 #include "shell/core/context.h"
 #include "shell/core/lifecycle.h"
 #include "shell/core/registry.h"
@@ -45,33 +46,19 @@ class AppFamily final : public CommandFamily {
 public:
     static constexpr std::string_view family_name = "app";
 
-    AppFamily(AppFacts facts, ResourceTable& resources, std::shared_ptr<AppControl> control)
-        : m_facts(std::move(facts)), m_resources(resources), m_control(std::move(control)) {}
+    AppFamily(AppFacts facts, ResourceTable& resources, std::shared_ptr<AppControl> control);
 
     std::string_view name() const override { return family_name; }
-    Handled handle(Invocation& invocation) override;
-
-    Result<nlohmann::json> version(const CommandArguments&);
-    Result<nlohmann::json> package_name(const CommandArguments&);
-    Result<nlohmann::json> identifier(const CommandArguments&);
-    Result<nlohmann::json> veyra_version(const CommandArguments&);
-    Result<nlohmann::json> bundle_type(const CommandArguments&);
-    Result<nlohmann::json> supports_multiple_windows(const CommandArguments&);
-    Result<nlohmann::json> app_show(const CommandArguments&);
-    Result<nlohmann::json> app_hide(const CommandArguments&);
-    Result<nlohmann::json> default_window_icon(const CommandArguments&);
-    Result<nlohmann::json> fetch_data_store_identifiers(const CommandArguments&);
-    Result<nlohmann::json> remove_data_store(const CommandArguments& arguments);
-    Result<nlohmann::json> set_app_theme(const CommandArguments& arguments);
-    Result<nlohmann::json> set_dock_visibility(const CommandArguments& arguments);
-    void exit(FamilyCall& call);
-
-    static const FamilyCommandTable<AppFamily>& command_table();
+    const CommandTable* commands() const override { return &m_commands; }
 
 private:
+    nlohmann::json default_window_icon();
+    AnswerLater exit(CommandCall& call, std::int32_t code);
+
     AppFacts m_facts;
     ResourceTable& m_resources;
     std::shared_ptr<AppControl> m_control;
+    CommandTable m_commands;
 };
 
 } // namespace veyra

@@ -38,74 +38,54 @@ std::shared_ptr<Image> image_from(const RgbaImage& pixels) {
     return image;
 }
 
-const FamilyCommandTable<ImageFamily>& ImageFamily::command_table() {
-    static const FamilyCommandTable<ImageFamily> table{
-        {"new", answer_from<&ImageFamily::create>},
-        {"from_bytes", answer_from<&ImageFamily::from_bytes>},
-        {"from_path", answer_from<&ImageFamily::from_path>},
-        {"rgba", [](ImageFamily& family,
-                    FamilyCall& call) { call.answer_bytes(family.rgba(call.arguments())); }},
-        {"size", answer_from<&ImageFamily::size>},
-    };
-    return table;
-}
-
-Handled ImageFamily::handle(Invocation& invocation) {
-    return command_table().run(*this, invocation);
+ImageFamily::ImageFamily(ResourceTable& resources, std::shared_ptr<ImageDecoder> decoder)
+    : m_resources(resources), m_decoder(std::move(decoder)) {
+    ResourceTable& table = m_resources;
+    ImageDecoder& decoder_used = *m_decoder;
+    // The image a command reads back is looked up after all its arguments
+    // are read.
+    const auto image_id = [] { return argument<std::uint32_t>("rid"); };
+    m_commands = CommandTable({
+        command(
+            "new", RunsOn::any_thread,
+            [this](CommandCall&, Bytes& rgba, std::uint32_t width, std::uint32_t height) {
+                return add(make_image(std::move(rgba), width, height));
+            },
+            argument<Bytes>("rgba"), argument<std::uint32_t>("width"),
+            argument<std::uint32_t>("height")),
+        command(
+            "from_bytes", RunsOn::any_thread,
+            [this, &decoder_used](CommandCall&, const Bytes& bytes) {
+                return add(decoder_used.decode(bytes));
+            },
+            argument<Bytes>("bytes")),
+        command(
+            "from_path", RunsOn::any_thread,
+            [this, &decoder_used](CommandCall&, const std::string& path) {
+                return add(decoder_used.load(path));
+            },
+            argument<std::string>("path")),
+        command(
+            "rgba", RunsOn::any_thread,
+            [&table](CommandCall&, std::uint32_t rid) -> Result<Bytes> {
+                VEYRA_ASSIGN_OR_RETURN(image, table.get<Image>(rid));
+                return image->rgba;
+            },
+            image_id()),
+        command(
+            "size", RunsOn::any_thread,
+            [&table](CommandCall&, std::uint32_t rid) -> Result<nlohmann::json> {
+                VEYRA_ASSIGN_OR_RETURN(image, table.get<Image>(rid));
+                return nlohmann::json{{"width", image->width}, {"height", image->height}};
+            },
+            image_id()),
+    });
 }
 
 Result<nlohmann::json> ImageFamily::add(Result<std::shared_ptr<Image>> image) {
     if (!image)
         return image.error();
     return nlohmann::json(m_resources.add(std::move(*image)));
-}
-
-Result<nlohmann::json> ImageFamily::create(const CommandArguments& arguments) {
-    auto rgba = arguments.required<Bytes>("rgba");
-    if (!rgba)
-        return rgba.error();
-    auto width = arguments.required<std::uint32_t>("width");
-    if (!width)
-        return width.error();
-    auto height = arguments.required<std::uint32_t>("height");
-    if (!height)
-        return height.error();
-    return add(make_image(std::move(*rgba), *width, *height));
-}
-
-Result<nlohmann::json> ImageFamily::from_bytes(const CommandArguments& arguments) {
-    auto bytes = arguments.required<Bytes>("bytes");
-    if (!bytes)
-        return bytes.error();
-    return add(m_decoder->decode(*bytes));
-}
-
-Result<nlohmann::json> ImageFamily::from_path(const CommandArguments& arguments) {
-    auto path = arguments.required<std::string>("path");
-    if (!path)
-        return path.error();
-    return add(m_decoder->load(*path));
-}
-
-Result<std::shared_ptr<Image>> ImageFamily::find(const CommandArguments& arguments) const {
-    auto rid = arguments.required<std::uint32_t>("rid");
-    if (!rid)
-        return rid.error();
-    return m_resources.get<Image>(*rid);
-}
-
-Result<Bytes> ImageFamily::rgba(const CommandArguments& arguments) {
-    auto image = find(arguments);
-    if (!image)
-        return image.error();
-    return (*image)->rgba;
-}
-
-Result<nlohmann::json> ImageFamily::size(const CommandArguments& arguments) {
-    auto image = find(arguments);
-    if (!image)
-        return image.error();
-    return nlohmann::json{{"width", (*image)->width}, {"height", (*image)->height}};
 }
 
 } // namespace veyra

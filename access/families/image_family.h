@@ -1,6 +1,7 @@
 #pragma once
 
-#include "access/families/command_table.h"
+#include "shell/core/command.h"
+#include "shell/core/command_family.h"
 #include "shell/core/context.h"
 #include "shell/core/registry.h"
 
@@ -41,27 +42,18 @@ class ImageFamily final : public CommandFamily {
 public:
     static constexpr std::string_view family_name = "image";
 
-    ImageFamily(ResourceTable& resources, std::shared_ptr<ImageDecoder> decoder)
-        : m_resources(resources), m_decoder(std::move(decoder)) {}
+    ImageFamily(ResourceTable& resources, std::shared_ptr<ImageDecoder> decoder);
 
     std::string_view name() const override { return family_name; }
-    Handled handle(Invocation& invocation) override;
-
-    Result<nlohmann::json> create(const CommandArguments& arguments);
-    Result<nlohmann::json> from_bytes(const CommandArguments& arguments);
-    Result<nlohmann::json> from_path(const CommandArguments& arguments);
-    Result<Bytes> rgba(const CommandArguments& arguments);
-    Result<nlohmann::json> size(const CommandArguments& arguments);
-
-    static const FamilyCommandTable<ImageFamily>& command_table();
+    const CommandTable* commands() const override { return &m_commands; }
 
 private:
+    // The id of the image in the resource table.
     Result<nlohmann::json> add(Result<std::shared_ptr<Image>> image);
-    // The image that the argument `rid` names.
-    Result<std::shared_ptr<Image>> find(const CommandArguments& arguments) const;
 
     ResourceTable& m_resources;
     std::shared_ptr<ImageDecoder> m_decoder;
+    CommandTable m_commands;
 };
 
 } // namespace veyra

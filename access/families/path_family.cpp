@@ -20,10 +20,10 @@ Result<std::string> current_directory() {
     return buffer;
 }
 
-Result<nlohmann::json> as_json(Result<std::string> text) {
-    if (!text)
-        return text.error();
-    return nlohmann::json(std::move(*text));
+// The number of a base directory, one of those the family knows.
+Result<long long> base_directory_number(const CommandArguments& arguments,
+                                        std::string_view member) {
+    return arguments.integer(member, first_base_directory, last_base_directory);
 }
 
 } // namespace
@@ -41,94 +41,56 @@ PathFamily::create(std::shared_ptr<const PathEnvironment> environment, Directory
 PathFamily::PathFamily(std::string page_script, std::shared_ptr<const PathEnvironment> environment,
                        DirectoryNames names)
     : ScriptedFamily(family_name, std::move(page_script)), m_environment(std::move(environment)),
-      m_names(std::move(names)) {}
-
-const FamilyCommandTable<PathFamily>& PathFamily::command_table() {
-    static const FamilyCommandTable<PathFamily> table{
-        {"resolve_directory", answer_from<&PathFamily::resolve_directory>},
-        {"resolve", answer_from<&PathFamily::resolve>},
-        {"normalize", answer_from<&PathFamily::normalize>},
-        {"join", answer_from<&PathFamily::join>},
-        {"dirname", answer_from<&PathFamily::dirname>},
-        {"extname", answer_from<&PathFamily::extname>},
-        {"basename", answer_from<&PathFamily::basename>},
-        {"is_absolute", answer_from<&PathFamily::is_absolute>},
-    };
-    return table;
+      m_names(std::move(names)) {
+    const auto path = [] { return argument<std::string>("path"); };
+    const auto paths = [] { return argument<std::vector<std::string>>("paths"); };
+    m_commands = CommandTable({
+        command(
+            "resolve_directory", RunsOn::any_thread,
+            [this](CommandCall&, long long directory, const std::optional<std::string>& relative) {
+                return resolve_directory(directory, relative);
+            },
+            argument_read_by("directory", base_directory_number),
+            optional_argument<std::string>("path")),
+        command(
+            "resolve", RunsOn::any_thread,
+            [](CommandCall&, const std::vector<std::string>& parts) -> Result<std::string> {
+                VEYRA_ASSIGN_OR_RETURN(current, current_directory());
+                return resolve_paths(parts, current);
+            },
+            paths()),
+        command(
+            "normalize", RunsOn::any_thread,
+            [](CommandCall&, const std::string& text) { return normalize_path(text); }, path()),
+        command(
+            "join", RunsOn::any_thread,
+            [](CommandCall&, const std::vector<std::string>& parts) { return join_paths(parts); },
+            paths()),
+        command(
+            "dirname", RunsOn::any_thread,
+            [](CommandCall&, const std::string& text) { return path_dirname(text); }, path()),
+        command(
+            "extname", RunsOn::any_thread,
+            [](CommandCall&, const std::string& text) { return path_extname(text); }, path()),
+        command(
+            "basename", RunsOn::any_thread,
+            [](CommandCall&, const std::string& text, const std::optional<std::string>& ext) {
+                return path_basename(text, ext.value_or(""));
+            },
+            path(), optional_argument<std::string>("ext")),
+        command(
+            "is_absolute", RunsOn::any_thread,
+            [](CommandCall&, const std::string& text) { return path_is_absolute(text); }, path()),
+    });
 }
 
-Handled PathFamily::handle(Invocation& invocation) {
-    return command_table().run(*this, invocation);
-}
-
-Result<nlohmann::json> PathFamily::resolve_directory(const CommandArguments& arguments) {
-    auto directory = arguments.integer("directory", first_base_directory, last_base_directory);
-    if (!directory)
-        return directory.error();
-    auto path = arguments.optional<std::string>("path");
-    if (!path)
-        return path.error();
-    auto base = resolve_base_directory(static_cast<int>(*directory), *m_environment, m_names);
-    if (!base)
-        return base.error();
-    if (!*path || (*path)->empty())
-        return nlohmann::json(*base);
-    return nlohmann::json(join_paths({*base, **path}));
-}
-
-Result<nlohmann::json> PathFamily::resolve(const CommandArguments& arguments) {
-    auto paths = arguments.required<std::vector<std::string>>("paths");
-    if (!paths)
-        return paths.error();
-    auto current = current_directory();
-    if (!current)
-        return current.error();
-    return nlohmann::json(resolve_paths(*paths, *current));
-}
-
-Result<nlohmann::json> PathFamily::normalize(const CommandArguments& arguments) {
-    auto path = arguments.required<std::string>("path");
-    if (!path)
-        return path.error();
-    return nlohmann::json(normalize_path(*path));
-}
-
-Result<nlohmann::json> PathFamily::join(const CommandArguments& arguments) {
-    auto paths = arguments.required<std::vector<std::string>>("paths");
-    if (!paths)
-        return paths.error();
-    return nlohmann::json(join_paths(*paths));
-}
-
-Result<nlohmann::json> PathFamily::dirname(const CommandArguments& arguments) {
-    auto path = arguments.required<std::string>("path");
-    if (!path)
-        return path.error();
-    return as_json(path_dirname(*path));
-}
-
-Result<nlohmann::json> PathFamily::extname(const CommandArguments& arguments) {
-    auto path = arguments.required<std::string>("path");
-    if (!path)
-        return path.error();
-    return as_json(path_extname(*path));
-}
-
-Result<nlohmann::json> PathFamily::basename(const CommandArguments& arguments) {
-    auto path = arguments.required<std::string>("path");
-    if (!path)
-        return path.error();
-    auto ext = arguments.optional<std::string>("ext");
-    if (!ext)
-        return ext.error();
-    return as_json(path_basename(*path, ext->value_or("")));
-}
-
-Result<nlohmann::json> PathFamily::is_absolute(const CommandArguments& arguments) {
-    auto path = arguments.required<std::string>("path");
-    if (!path)
-        return path.error();
-    return nlohmann::json(path_is_absolute(*path));
+Result<std::string> PathFamily::resolve_directory(long long directory,
+                                                  const std::optional<std::string>& path) const {
+    VEYRA_ASSIGN_OR_RETURN(
+        base, resolve_base_directory(static_cast<int>(directory), *m_environment, m_names));
+    if (!path || path->empty())
+        return base;
+    return join_paths({base, *path});
 }
 
 } // namespace veyra

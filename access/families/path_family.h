@@ -1,8 +1,8 @@
 #pragma once
 
 #include "access/families/base_directories.h"
-#include "access/families/command_table.h"
 #include "access/families/scripted_family.h"
+#include "shell/core/command.h"
 
 #include <memory>
 
@@ -21,22 +21,15 @@ public:
     PathFamily(std::string page_script, std::shared_ptr<const PathEnvironment> environment,
                DirectoryNames names);
 
-    Handled handle(Invocation& invocation) override;
-
-    Result<nlohmann::json> resolve_directory(const CommandArguments& arguments);
-    Result<nlohmann::json> resolve(const CommandArguments& arguments);
-    Result<nlohmann::json> normalize(const CommandArguments& arguments);
-    Result<nlohmann::json> join(const CommandArguments& arguments);
-    Result<nlohmann::json> dirname(const CommandArguments& arguments);
-    Result<nlohmann::json> extname(const CommandArguments& arguments);
-    Result<nlohmann::json> basename(const CommandArguments& arguments);
-    Result<nlohmann::json> is_absolute(const CommandArguments& arguments);
-
-    static const FamilyCommandTable<PathFamily>& command_table();
+    const CommandTable* commands() const override { return &m_commands; }
 
 private:
+    Result<std::string> resolve_directory(long long directory,
+                                          const std::optional<std::string>& path) const;
+
     std::shared_ptr<const PathEnvironment> m_environment;
     DirectoryNames m_names;
+    CommandTable m_commands;
 };
 
 } // namespace veyra

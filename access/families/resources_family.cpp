@@ -2,20 +2,13 @@
 
 namespace veyra {
 
-Handled ResourcesFamily::handle(Invocation& invocation) {
-    static const FamilyCommandTable<ResourcesFamily> commands{
-        {"close", answer_from<&ResourcesFamily::close>},
-    };
-    return commands.run(*this, invocation);
-}
-
-Result<nlohmann::json> ResourcesFamily::close(const CommandArguments& arguments) {
-    auto rid = arguments.required<std::uint32_t>("rid");
-    if (!rid)
-        return rid.error();
-    if (auto closed = m_resources.close(*rid); !closed)
-        return closed.error();
-    return nlohmann::json();
+ResourcesFamily::ResourcesFamily(ResourceTable& resources) {
+    m_commands = CommandTable({
+        command(
+            "close", RunsOn::any_thread,
+            [&resources](CommandCall&, std::uint32_t rid) { return resources.close(rid); },
+            argument<std::uint32_t>("rid")),
+    });
 }
 
 } // namespace veyra

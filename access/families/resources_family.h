@@ -1,6 +1,7 @@
 #pragma once
 
-#include "access/families/command_table.h"
+#include "shell/core/command.h"
+#include "shell/core/command_family.h"
 #include "shell/core/registry.h"
 
 namespace veyra {
@@ -11,15 +12,13 @@ class ResourcesFamily final : public CommandFamily {
 public:
     static constexpr std::string_view family_name = "resources";
 
-    explicit ResourcesFamily(ResourceTable& resources) : m_resources(resources) {}
+    explicit ResourcesFamily(ResourceTable& resources);
 
     std::string_view name() const override { return family_name; }
-    Handled handle(Invocation& invocation) override;
-
-    Result<nlohmann::json> close(const CommandArguments& arguments);
+    const CommandTable* commands() const override { return &m_commands; }
 
 private:
-    ResourceTable& m_resources;
+    CommandTable m_commands;
 };
 
 } // namespace veyra

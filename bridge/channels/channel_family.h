@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/transport/page_channel.h"
+#include "shell/core/command.h"
 #include "shell/core/command_family.h"
 
 #include <memory>
@@ -11,13 +12,14 @@ namespace veyra {
 // channel data queued for the calling web view. It is registered last.
 class ChannelFamily : public CommandFamily {
 public:
-    explicit ChannelFamily(std::shared_ptr<ChannelDataQueue> queue) : m_queue(std::move(queue)) {}
+    explicit ChannelFamily(std::shared_ptr<ChannelDataQueue> queue);
 
     std::string_view name() const override { return "__VEYRA_CHANNEL__"; }
-    Handled handle(Invocation& invocation) override;
+    const CommandTable* commands() const override { return &m_commands; }
 
 private:
     std::shared_ptr<ChannelDataQueue> m_queue;
+    CommandTable m_commands;
 };
 
 } // namespace veyra

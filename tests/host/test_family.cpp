@@ -1,7 +1,5 @@
 #include "tests/host/test_family.h"
 
-#include "access/core/authorization.h"
-
 #include <thread>
 
 namespace quendal_test {
@@ -15,15 +13,31 @@ AnswerBody echo_body(const RequestBody& body) {
     return std::get<ByteBuffer>(body).to_vector();
 }
 
-const nlohmann::json& payload(const Invocation& invocation) {
-    static const nlohmann::json empty = nlohmann::json::object();
-    auto* json = std::get_if<nlohmann::json>(&invocation.request.body);
-    return json && json->is_object() ? *json : empty;
+// A size the page may leave out: 0 unless it is an unsigned number.
+Argument<std::size_t> size_argument(std::string_view name) {
+    return {name, [](const CommandArguments& arguments, std::string_view member) {
+                const nlohmann::json* value = arguments.find(member);
+                return Result<std::size_t>(
+                    value && value->is_number_unsigned() ? value->get<std::size_t>() : 0);
+            }};
 }
 
-std::size_t size_argument(const nlohmann::json& arguments, const char* name = "size") {
-    auto value = arguments.find(name);
-    return value != arguments.end() && value->is_number_unsigned() ? value->get<std::size_t>() : 0;
+// A text the page may leave out: empty unless it is a string.
+Argument<std::string> text_argument(std::string_view name) {
+    return {name, [](const CommandArguments& arguments, std::string_view member) {
+                const nlohmann::json* value = arguments.find(member);
+                return Result<std::string>(value && value->is_string() ? value->get<std::string>()
+                                                                       : std::string());
+            }};
+}
+
+// A flag that is false when absent; a value of another type throws, which
+// the command's answer reports.
+Argument<bool> flag_argument(std::string_view name) {
+    return {name, [](const CommandArguments& arguments, std::string_view member) {
+                const nlohmann::json* value = arguments.find(member);
+                return Result<bool>(value ? value->get<bool>() : false);
+            }};
 }
 
 Bytes counting_bytes(std::size_t size) {
@@ -47,63 +61,67 @@ std::vector<std::string> test_command_texts() {
     return texts;
 }
 
-Handled TestFamily::handle(Invocation& invocation) {
-    const std::string& command = invocation.command_name;
-    if (command == "echo") {
-        invocation.responder.respond(Outcome::ok(echo_body(invocation.request.body)));
-    } else if (command == "echo_async") {
-        std::thread([responder = std::move(invocation.responder),
-                     body = echo_body(invocation.request.body)]() mutable {
-            responder.respond(Outcome::ok(std::move(body)));
-        }).detach();
-    } else if (command == "json") {
-        invocation.responder.respond(
-            Outcome::ok(JsonText{json_object_of_size(size_argument(payload(invocation)))}));
-    } else if (command == "raw") {
-        invocation.responder.respond(
-            Outcome::ok(counting_bytes(size_argument(payload(invocation)))));
-    } else if (command == "stream") {
-        const auto& arguments = payload(invocation);
-        auto reference = arguments.find("channel");
-        auto id = parse_channel_reference(reference != arguments.end() && reference->is_string()
-                                              ? reference->get<std::string>()
-                                              : std::string());
-        if (!id) {
-            invocation.responder.reject(id.error().message);
-            return Handled::yes;
-        }
-        bool raw = arguments.value("raw", false);
-        auto host = m_channel_hosts(invocation.webview_label);
-        if (!host) {
-            invocation.responder.reject("the web view is gone");
-            return Handled::yes;
-        }
-        {
-            PageChannel channel(std::move(host), *id, PageChannel::Kind::page);
-            if (auto sizes = arguments.find("sizes"); sizes != arguments.end() && sizes->is_array())
-                for (const auto& size : *sizes) {
-                    std::size_t n = size.is_number_unsigned() ? size.get<std::size_t>() : 0;
-                    if (raw)
-                        channel.send(counting_bytes(n));
-                    else
-                        channel.send(JsonText{json_object_of_size(n)});
-                }
-        } // the end notice goes out here
-        invocation.responder.respond(Outcome::ok_json(nullptr));
-    } else if (command == "size") {
-        const auto& body = invocation.request.body;
-        auto* bytes = std::get_if<ByteBuffer>(&body);
-        invocation.responder.respond(
-            Outcome::ok_json(bytes ? bytes->size() : std::get<nlohmann::json>(body).dump().size()));
-    } else if (command == "fail") {
-        invocation.responder.respond(
-            Outcome::failure(std::get_if<nlohmann::json>(&invocation.request.body)
-                                 ? std::get<nlohmann::json>(invocation.request.body)
-                                 : nlohmann::json("raw failure")));
-    } else {
-        return Handled::no;
-    }
-    return Handled::yes;
+TestFamily::TestFamily(ChannelHostFactory channel_hosts)
+    : m_channel_hosts(std::move(channel_hosts)) {
+    m_commands = CommandTable({
+        command("echo", RunsOn::any_thread,
+                [](CommandCall& call) { return Answer(echo_body(call.request().body)); }),
+        command("echo_async", RunsOn::any_thread,
+                [](CommandCall& call) {
+                    std::thread([responder = call.take_responder(),
+                                 body = echo_body(call.request().body)]() mutable {
+                        responder.respond(Outcome::ok(std::move(body)));
+                    }).detach();
+                    return AnswerLater{};
+                }),
+        command(
+            "json", RunsOn::any_thread,
+            [](CommandCall&, std::size_t size) {
+                return Answer(JsonText{json_object_of_size(size)});
+            },
+            size_argument("size")),
+        command(
+            "raw", RunsOn::any_thread,
+            [](CommandCall&, std::size_t size) { return Answer(counting_bytes(size)); },
+            size_argument("size")),
+        command(
+            "stream", RunsOn::any_thread,
+            [this](CommandCall& call, const std::string& channel, const nlohmann::json& sizes,
+                   bool raw) { return stream(call, channel, sizes, raw); },
+            text_argument("channel"), any_argument("sizes"), flag_argument("raw")),
+        command("size", RunsOn::any_thread,
+                [](CommandCall& call) {
+                    const auto& body = call.request().body;
+                    auto* bytes = std::get_if<ByteBuffer>(&body);
+                    return nlohmann::json(bytes ? bytes->size()
+                                                : std::get<nlohmann::json>(body).dump().size());
+                }),
+        command("fail", RunsOn::any_thread,
+                [](CommandCall& call) {
+                    auto* json = std::get_if<nlohmann::json>(&call.request().body);
+                    return Answer::failure(json ? *json : nlohmann::json("raw failure"));
+                }),
+    });
+}
+
+Result<Answer> TestFamily::stream(CommandCall& call, const std::string& channel_reference,
+                                  const nlohmann::json& sizes, bool raw) {
+    VEYRA_ASSIGN_OR_RETURN(id, parse_channel_reference(channel_reference));
+    auto host = m_channel_hosts(call.sender());
+    if (!host)
+        return Error{"the web view is gone"};
+    {
+        PageChannel channel(std::move(host), id, PageChannel::Kind::page);
+        if (sizes.is_array())
+            for (const auto& size : sizes) {
+                std::size_t n = size.is_number_unsigned() ? size.get<std::size_t>() : 0;
+                if (raw)
+                    channel.send(counting_bytes(n));
+                else
+                    channel.send(JsonText{json_object_of_size(n)});
+            }
+    } // the end notice goes out here
+    return Answer(nlohmann::json());
 }
 
 } // namespace quendal_test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/transport/page_channel.h"
+#include "shell/core/command.h"
 #include "shell/core/command_family.h"
 
 #include <functional>
@@ -24,14 +25,18 @@ public:
     using ChannelHostFactory =
         std::function<std::shared_ptr<veyra::ChannelHost>(const std::string& webview_label)>;
 
-    explicit TestFamily(ChannelHostFactory channel_hosts)
-        : m_channel_hosts(std::move(channel_hosts)) {}
+    explicit TestFamily(ChannelHostFactory channel_hosts);
 
     std::string_view name() const override { return "test"; }
-    veyra::Handled handle(veyra::Invocation& invocation) override;
+    const veyra::CommandTable* commands() const override { return &m_commands; }
 
 private:
+    veyra::Result<veyra::Answer> stream(veyra::CommandCall& call,
+                                        const std::string& channel_reference,
+                                        const nlohmann::json& sizes, bool raw);
+
     ChannelHostFactory m_channel_hosts;
+    veyra::CommandTable m_commands;
 };
 
 // A JSON object text of exactly `size` bytes (at least 8).
