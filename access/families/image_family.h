@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/core/image.h"
 #include "access/families/command_table.h"
 #include "shell/core/context.h"
 #include "shell/core/registry.h"
@@ -9,14 +10,6 @@
 #include <string>
 
 namespace veyra {
-
-// An image in the resource table: RGBA pixels, 8 bits a channel, rows top to
-// bottom without padding.
-struct Image : Resource {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    Bytes rgba;
-};
 
 // The byte count of RGBA pixels of that size; nothing when it does not fit
 // in memory sizes.
