@@ -1,5 +1,6 @@
 #include "access/families/menu_family.h"
 
+#include "access/families/menu_arguments.h"
 #include "shell/core/registry.h"
 
 #include <cstdint>
@@ -16,170 +17,6 @@ struct Menus {
     MenuResources& resources;
     MenuShell& shell;
 };
-
-Result<MenuKind> kind_named(const CommandArguments& arguments, std::string_view member,
-                            const std::string& name) {
-    auto kind = menu_kind_named(name);
-    if (!kind)
-        return arguments.fail(member, "unknown menu kind \"" + name + "\"");
-    return *kind;
-}
-
-// A menu kind named on the page: "Menu", "Submenu", "MenuItem", ...
-Argument<MenuKind> menu_kind(std::string_view name) {
-    return {name,
-            [](const CommandArguments& arguments, std::string_view member) -> Result<MenuKind> {
-                VEYRA_ASSIGN_OR_RETURN(text, arguments.required<std::string>(member));
-                return kind_named(arguments, member, text);
-            }};
-}
-
-// A menu object the page names by resource id and kind. The id is kept as
-// given, so that one too large for the table is refused as an unknown id.
-struct MenuReference {
-    std::uint64_t rid = 0;
-    MenuKind kind = MenuKind::item;
-};
-
-// A reference given as [rid, kind] or {rid, kind}; nothing when the value is
-// neither (the options of a new item, say).
-Result<std::optional<MenuReference>> read_reference(const CommandArguments& arguments,
-                                                    std::string_view member,
-                                                    const nlohmann::json& value) {
-    const nlohmann::json* rid = nullptr;
-    const nlohmann::json* kind = nullptr;
-    if (value.is_array()) {
-        if (value.size() != 2 || !value[0].is_number_unsigned() || !value[1].is_string())
-            return arguments.fail(member, "a menu item reference must be [rid, kind]");
-        rid = &value[0];
-        kind = &value[1];
-    } else if (value.is_object() && value.contains("rid")) {
-        rid = &value["rid"];
-        if (!rid->is_number_unsigned() || !value.contains("kind") || !value["kind"].is_string())
-            return arguments.fail(member,
-                                  "a menu item reference must have a numeric `rid` and a `kind`");
-        kind = &value["kind"];
-    } else {
-        return std::optional<MenuReference>();
-    }
-    VEYRA_ASSIGN_OR_RETURN(named, kind_named(arguments, member, kind->get<std::string>()));
-    return std::optional<MenuReference>(MenuReference{rid->get<std::uint64_t>(), named});
-}
-
-// An argument that names one existing item.
-Argument<MenuReference> item_reference(std::string_view name) {
-    return {
-        name,
-        [](const CommandArguments& arguments, std::string_view member) -> Result<MenuReference> {
-            VEYRA_ASSIGN_OR_RETURN(value, arguments.required<nlohmann::json>(member));
-            VEYRA_ASSIGN_OR_RETURN(reference, read_reference(arguments, member, value));
-            if (reference)
-                return *reference;
-            if (value.is_object())
-                return arguments.fail(member, "a menu item reference must be [rid, kind]");
-            return arguments.fail(member,
-                                  "a menu item must be a reference or an object of options");
-        }};
-}
-
-// Items are given one at a time or as an array.
-bool is_single_item(const nlohmann::json& value) {
-    return value.is_object() || (value.is_array() && !value.empty() && value[0].is_number());
-}
-
-constexpr std::string_view not_items_reason = "the items must be an item or an array of items";
-
-// The items to put into a menu, as the page gave them; they are built once
-// the target is known.
-Argument<nlohmann::json> menu_items(std::string_view name) {
-    return {
-        name,
-        [](const CommandArguments& arguments, std::string_view member) -> Result<nlohmann::json> {
-            VEYRA_ASSIGN_OR_RETURN(value, arguments.required<nlohmann::json>(member));
-            if (!is_single_item(value) && !value.is_array())
-                return arguments.fail(member, not_items_reason);
-            return value;
-        }};
-}
-
-// Where a menu icon comes from: nowhere (no icon), an image resource, or the
-// bytes of an encoded image.
-using IconSource = std::variant<std::monostate, std::uint32_t, Bytes>;
-
-Result<IconSource> read_icon_source(const nlohmann::json& value) {
-    if (value.is_null())
-        return IconSource();
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= UINT32_MAX)
-        return IconSource(value.get<std::uint32_t>());
-    if (!value.is_array())
-        return Error{"an icon is the id of an image or the bytes of an encoded image"};
-    Bytes bytes;
-    bytes.reserve(value.size());
-    for (const auto& byte : value) {
-        if (!byte.is_number_unsigned() || byte.get<std::uint64_t>() > 255)
-            return Error{"the bytes of an icon must be numbers from 0 to 255"};
-        bytes.push_back(byte.get<std::uint8_t>());
-    }
-    return IconSource(std::move(bytes));
-}
-
-// An icon argument; absent means no icon.
-Argument<IconSource> menu_icon(std::string_view name) {
-    return {name,
-            [](const CommandArguments& arguments, std::string_view member) -> Result<IconSource> {
-                const nlohmann::json* value = arguments.find(member);
-                return read_icon_source(value ? *value : nlohmann::json());
-            }};
-}
-
-Result<std::shared_ptr<const Image>> resolve_icon(Menus menus, const IconSource& source) {
-    Result<std::shared_ptr<Image>> image = std::shared_ptr<Image>();
-    if (const auto* rid = std::get_if<std::uint32_t>(&source))
-        image = menus.resources.image(*rid);
-    else if (const auto* bytes = std::get_if<Bytes>(&source))
-        image = menus.shell.decode_icon(*bytes);
-    if (!image)
-        return image.error();
-    return std::shared_ptr<const Image>(std::move(*image));
-}
-
-// A point in a window: {x, y} in logical pixels, or that object under
-// "Logical" or "Physical"; absent or null means at the pointer.
-Argument<std::optional<MenuPoint>> menu_point(std::string_view name) {
-    return {name,
-            [](const CommandArguments& arguments,
-               std::string_view member) -> Result<std::optional<MenuPoint>> {
-                const nlohmann::json* at = arguments.find(member);
-                if (!at || at->is_null())
-                    return std::optional<MenuPoint>();
-                const nlohmann::json* inner = at;
-                bool physical = false;
-                if (at->is_object() && at->size() == 1 &&
-                    (at->contains("Logical") || at->contains("Physical"))) {
-                    physical = at->contains("Physical");
-                    inner = &at->begin().value();
-                }
-                if (!inner->is_object() || !inner->contains("x") || !inner->contains("y") ||
-                    !(*inner)["x"].is_number() || !(*inner)["y"].is_number())
-                    return arguments.fail(member,
-                                          "a position must be an object with numbers x and y");
-                return std::optional<MenuPoint>(
-                    MenuPoint{(*inner)["x"].get<double>(), (*inner)["y"].get<double>(), physical});
-            }};
-}
-
-// An accelerator such as "Ctrl+Shift+K"; absent or null means none.
-Argument<std::optional<Accelerator>> menu_accelerator(std::string_view name) {
-    return {name,
-            [](const CommandArguments& arguments,
-               std::string_view member) -> Result<std::optional<Accelerator>> {
-                VEYRA_ASSIGN_OR_RETURN(text, arguments.optional<std::string>(member));
-                if (!text)
-                    return std::optional<Accelerator>();
-                VEYRA_ASSIGN_OR_RETURN(accelerator, parse_accelerator(*text));
-                return std::optional<Accelerator>(std::move(accelerator));
-            }};
-}
 
 // The object `rid` names, which must be of the kind `kind` names: an object
 // of another kind is as invalid as an id the table does not hold.
@@ -208,6 +45,18 @@ Result<NodePtr> shown_menu(Menus menus, std::uint32_t rid) {
     if (!holds_items(node->kind()))
         return Error{invalid_resource_text(rid)};
     return node;
+}
+
+// The icon the source names.
+Result<std::shared_ptr<const Image>> resolve_icon(Menus menus, const IconSource& source) {
+    Result<std::shared_ptr<Image>> image = std::shared_ptr<Image>();
+    if (const auto* rid = std::get_if<std::uint32_t>(&source))
+        image = menus.resources.image(*rid);
+    else if (const auto* bytes = std::get_if<Bytes>(&source))
+        image = menus.shell.decode_icon(*bytes);
+    if (!image)
+        return image.error();
+    return std::shared_ptr<const Image>(std::move(*image));
 }
 
 // Builds menu objects from creation options and item references. Objects
