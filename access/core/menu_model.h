@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access/core/accelerator.h"
+#include "access/core/image.h"
 #include "shell/core/registry.h"
 #include "shell/core/result.h"
 
@@ -61,13 +62,6 @@ std::optional<Accelerator> predefined_item_accelerator(PredefinedItem item);
 // Whether the item does something on this desktop.
 bool predefined_item_shown(PredefinedItem item);
 
-// An icon as RGBA pixels, 8 bits a channel, rows top to bottom.
-struct MenuIcon {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    std::vector<std::uint8_t> rgba;
-};
-
 // One menu object: a menu, a submenu or an item. Objects are shared: a menu
 // holds its items, windows hold the menus they show, and the resource table
 // holds every object made by a command, so an object lives while any of them
@@ -94,8 +88,8 @@ public:
     void set_accelerator(std::optional<Accelerator> accelerator) {
         m_accelerator = std::move(accelerator);
     }
-    const std::shared_ptr<const MenuIcon>& icon() const { return m_icon; }
-    void set_icon(std::shared_ptr<const MenuIcon> icon) { m_icon = std::move(icon); }
+    const std::shared_ptr<const Image>& icon() const { return m_icon; }
+    void set_icon(std::shared_ptr<const Image> icon) { m_icon = std::move(icon); }
     std::optional<PredefinedItem> predefined() const { return m_predefined; }
     void set_predefined(PredefinedItem item) { m_predefined = item; }
 
@@ -126,7 +120,7 @@ private:
     bool m_enabled = true;
     bool m_checked = false;
     std::optional<Accelerator> m_accelerator;
-    std::shared_ptr<const MenuIcon> m_icon;
+    std::shared_ptr<const Image> m_icon;
     std::optional<PredefinedItem> m_predefined;
     std::vector<std::shared_ptr<MenuNode>> m_items;
 };

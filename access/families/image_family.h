@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/core/image.h"
 #include "shell/core/command.h"
 #include "shell/core/command_family.h"
 #include "shell/core/context.h"
@@ -10,14 +11,6 @@
 #include <string>
 
 namespace veyra {
-
-// An image in the resource table: RGBA pixels, 8 bits a channel, rows top to
-// bottom without padding.
-struct Image : Resource {
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-    Bytes rgba;
-};
 
 // The byte count of RGBA pixels of that size; nothing when it does not fit
 // in memory sizes.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/core/command_arguments.h"
+#include "access/core/image.h"
 #include "access/core/menu_model.h"
 #include "bridge/transport/request.h"
 #include "shell/core/command_family.h"
@@ -25,8 +25,8 @@ public:
     // The menu object with the id; the invalid-id text when the table holds
     // no menu object under it.
     virtual Result<std::shared_ptr<MenuNode>> menu_object(std::uint32_t rid) const = 0;
-    // The pixels of the image with the id.
-    virtual Result<MenuIcon> image(std::uint32_t rid) const = 0;
+    // The image with the id.
+    virtual Result<std::shared_ptr<Image>> image(std::uint32_t rid) const = 0;
 };
 
 // The window a menu command acts on: the one named, else the sending web
@@ -57,7 +57,7 @@ public:
                          std::optional<MenuPoint> at) = 0;
     // The pixels of an encoded image (PNG and the other formats the desktop
     // reads).
-    virtual Result<MenuIcon> decode_icon(const Bytes& encoded) = 0;
+    virtual Result<std::shared_ptr<Image>> decode_icon(const Bytes& encoded) = 0;
     // Menu objects changed: what windows show is brought up to date.
     virtual void menus_changed() = 0;
     // A window was built; it shows the application's menu, if any.
@@ -107,19 +107,16 @@ class MenuFamily final : public CommandFamily {
 public:
     static constexpr std::string_view family_name = "menu";
 
-    MenuFamily(std::shared_ptr<MenuResources> resources, std::shared_ptr<MenuShell> shell)
-        : m_resources(std::move(resources)), m_shell(std::move(shell)) {}
+    MenuFamily(std::shared_ptr<MenuResources> resources, std::shared_ptr<MenuShell> shell);
 
     std::string_view name() const override { return family_name; }
-    Handled handle(Invocation& invocation) override;
+    const CommandTable* commands() const override { return &m_commands; }
     void window_created(const std::string& label) override { m_shell->window_created(label); }
-
-    MenuResources& resources() { return *m_resources; }
-    MenuShell& shell() { return *m_shell; }
 
 private:
     std::shared_ptr<MenuResources> m_resources;
     std::shared_ptr<MenuShell> m_shell;
+    CommandTable m_commands;
 };
 
 // The answer that names a menu object to the page: its resource id, kind

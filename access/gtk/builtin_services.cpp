@@ -41,27 +41,6 @@ private:
     Application& m_application;
 };
 
-// The pixels of a decoded image as 8-bit RGBA rows without padding.
-Result<std::shared_ptr<Image>> image_from_pixbuf(GdkPixbuf* decoded) {
-    if (gdk_pixbuf_get_colorspace(decoded) != GDK_COLORSPACE_RGB ||
-        gdk_pixbuf_get_bits_per_sample(decoded) != 8)
-        return Error{"the image has a pixel format that cannot be read"};
-    auto with_alpha = adopt_gobject(gdk_pixbuf_add_alpha(decoded, FALSE, 0, 0, 0));
-    if (!with_alpha || gdk_pixbuf_get_n_channels(with_alpha.get()) != 4)
-        return Error{"the image has a pixel format that cannot be read"};
-    GdkPixbuf* pixbuf = with_alpha.get();
-    auto width = static_cast<std::uint32_t>(gdk_pixbuf_get_width(pixbuf));
-    auto height = static_cast<std::uint32_t>(gdk_pixbuf_get_height(pixbuf));
-    auto row_bytes = static_cast<std::size_t>(width) * 4;
-    auto stride = static_cast<std::size_t>(gdk_pixbuf_get_rowstride(pixbuf));
-    const guint8* pixels = gdk_pixbuf_read_pixels(pixbuf);
-    Bytes rgba;
-    rgba.reserve(row_bytes * height);
-    for (std::uint32_t row = 0; row < height; ++row)
-        rgba.insert(rgba.end(), pixels + row * stride, pixels + row * stride + row_bytes);
-    return make_image(std::move(rgba), width, height);
-}
-
 // Decodes with gdk-pixbuf and whatever formats its loaders read.
 class PixbufImageDecoder final : public ImageDecoder {
 public:

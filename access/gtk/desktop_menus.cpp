@@ -35,7 +35,7 @@ GdkModifierType modifier_mask(AcceleratorModifier modifiers) {
     return static_cast<GdkModifierType>(mask);
 }
 
-GObjectPtr<GdkPixbuf> pixbuf_of(const MenuIcon& icon) {
+GObjectPtr<GdkPixbuf> pixbuf_of(const Image& icon) {
     if (icon.width == 0 || icon.height == 0 ||
         icon.rgba.size() != std::size_t(icon.width) * icon.height * 4)
         return nullptr;
@@ -395,25 +395,14 @@ void DesktopMenus::close_popup(GtkWidget* widget) {
     gtk_widget_destroy(closed.widget.get());
 }
 
-Result<MenuIcon> DesktopMenus::decode_icon(const Bytes& encoded) {
+Result<std::shared_ptr<Image>> DesktopMenus::decode_icon(const Bytes& encoded) {
     auto decoded = decode_pixbuf(encoded.data(), encoded.size());
     if (!decoded) {
         const std::string& reason = decoded.error().message;
         return Error{"the icon is not an image that can be read: " +
                      (reason.empty() ? std::string("no image") : reason)};
     }
-    auto rgba = adopt_gobject(gdk_pixbuf_add_alpha(decoded->get(), FALSE, 0, 0, 0));
-    MenuIcon icon;
-    icon.width = std::uint32_t(gdk_pixbuf_get_width(rgba.get()));
-    icon.height = std::uint32_t(gdk_pixbuf_get_height(rgba.get()));
-    const guint8* pixels = gdk_pixbuf_read_pixels(rgba.get());
-    int stride = gdk_pixbuf_get_rowstride(rgba.get());
-    icon.rgba.reserve(std::size_t(icon.width) * icon.height * 4);
-    for (std::uint32_t row = 0; row < icon.height; ++row) {
-        const guint8* start = pixels + std::size_t(row) * stride;
-        icon.rgba.insert(icon.rgba.end(), start, start + std::size_t(icon.width) * 4);
-    }
-    return icon;
+    return image_from_pixbuf(decoded->get());
 }
 
 } // namespace veyra

@@ -28,7 +28,7 @@ public:
     Status set_app_menu(std::shared_ptr<MenuNode> menu) override;
     Status popup(std::shared_ptr<MenuNode> menu, const MenuWindow& window,
                  std::optional<MenuPoint> at) override;
-    Result<MenuIcon> decode_icon(const Bytes& encoded) override;
+    Result<std::shared_ptr<Image>> decode_icon(const Bytes& encoded) override;
     void menus_changed() override;
     void window_created(const std::string& label) override;
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "access/core/image.h"
 #include "shell/core/result.h"
 #include "shell/gtk/gobject_ptr.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <memory>
 
 namespace veyra {
 
@@ -19,5 +21,9 @@ Result<GObjectPtr<GdkPixbuf>> decode_pixbuf(const std::uint8_t* data, std::size_
 // bytes are copied. Null when gdk-pixbuf refuses the sizes.
 GObjectPtr<GdkPixbuf> pixbuf_from_rgba(const std::uint8_t* rgba, std::size_t size, int width,
                                        int height);
+
+// The pixels of a decoded picture as an image; an error for a pixel format
+// that is not 8-bit RGB, with or without alpha.
+Result<std::shared_ptr<Image>> image_from_pixbuf(GdkPixbuf* decoded);
 
 } // namespace veyra
