@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
+#include <iterator>
 
 namespace veyra {
 namespace {
@@ -133,25 +134,13 @@ void begin_drag(Window& window, std::function<void(int root_x, int root_y)> begi
 }
 
 GdkWindowEdge edge_of(ResizeDirection direction) {
-    switch (direction) {
-    case ResizeDirection::east:
-        return GDK_WINDOW_EDGE_EAST;
-    case ResizeDirection::north:
-        return GDK_WINDOW_EDGE_NORTH;
-    case ResizeDirection::north_east:
-        return GDK_WINDOW_EDGE_NORTH_EAST;
-    case ResizeDirection::north_west:
-        return GDK_WINDOW_EDGE_NORTH_WEST;
-    case ResizeDirection::south:
-        return GDK_WINDOW_EDGE_SOUTH;
-    case ResizeDirection::south_east:
-        return GDK_WINDOW_EDGE_SOUTH_EAST;
-    case ResizeDirection::south_west:
-        return GDK_WINDOW_EDGE_SOUTH_WEST;
-    case ResizeDirection::west:
-        return GDK_WINDOW_EDGE_WEST;
-    }
-    return GDK_WINDOW_EDGE_SOUTH_EAST;
+    // In the order of ResizeDirection.
+    constexpr GdkWindowEdge edges[] = {GDK_WINDOW_EDGE_EAST,       GDK_WINDOW_EDGE_NORTH,
+                                       GDK_WINDOW_EDGE_NORTH_EAST, GDK_WINDOW_EDGE_NORTH_WEST,
+                                       GDK_WINDOW_EDGE_SOUTH,      GDK_WINDOW_EDGE_SOUTH_EAST,
+                                       GDK_WINDOW_EDGE_SOUTH_WEST, GDK_WINDOW_EDGE_WEST};
+    static_assert(std::size(edges) == static_cast<std::size_t>(ResizeDirection::west) + 1);
+    return edges[static_cast<std::size_t>(direction)];
 }
 
 void set_size_bound(Window& window, const std::optional<SizeValue>& size,
