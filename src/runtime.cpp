@@ -5,6 +5,7 @@
 #include "access/gtk/desktop_menus.h"
 #include "access/gtk/request_authorizer.h"
 #include "access/gtk/shell_commands.h"
+#include "access/gtk/window_shell.h"
 #include "bridge/channels/channel_family.h"
 #include "bridge/core/invoke_key.h"
 #include "bridge/core/page_scripts.h"
@@ -72,7 +73,7 @@ Status build_application(Application& application, const ProgramDefinition& prog
     // reach the pages through it.
     auto services = builtin_family_services(application);
     services.events = install_page_events(application);
-    services.window_commands = window_commands(application);
+    services.window_shell = make_window_shell(application);
     services.webview_commands = webview_commands(application);
     // Activated menu items are told to whoever asks the shared values.
     auto menu_activations = std::make_shared<MenuActivations>();

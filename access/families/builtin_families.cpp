@@ -27,7 +27,7 @@ Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilySe
             return made(PathFamily::create(services.path_environment, services.directory_names));
         },
         [&] { return made(EventFamily::create(services.events)); },
-        [&] { return made(WindowFamily::create(services.window_commands)); },
+        [&] { return made(WindowFamily::create(services.window_shell, resources)); },
         [&] { return made(WebviewFamily::create(services.webview_commands)); },
         [&] {
             return Made(std::make_shared<AppFamily>(services.app, resources, services.app_control));

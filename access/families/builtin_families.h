@@ -4,6 +4,7 @@
 #include "access/families/base_directories.h"
 #include "access/families/image_family.h"
 #include "access/families/shell_family.h"
+#include "access/families/window_operations.h"
 #include "shell/core/command_family.h"
 #include "shell/core/registry.h"
 #include "shell/core/result.h"
@@ -27,9 +28,10 @@ struct BuiltinFamilyServices {
     ResourceTable* resources = nullptr; // the application's; outlives the families
     std::shared_ptr<AppControl> app_control;
     std::shared_ptr<ImageDecoder> image_decoder;
-    // The commands of the families that act on toolkit objects; the window
-    // shell supplies them.
-    ShellCommands window_commands;
+    // The windows as the window family acts on them; without them the
+    // family handles nothing.
+    std::shared_ptr<WindowShell> window_shell;
+    // The commands of the web-view family; the window shell supplies them.
     ShellCommands webview_commands;
     // The window shell's side of the menus.
     std::shared_ptr<MenuShell> menu_shell;

@@ -1,31 +1,34 @@
 #pragma once
 
 #include "access/families/scripted_family.h"
-#include "access/families/shell_family.h"
+#include "access/families/window_operations.h"
 #include "bridge/core/page_scripts.h"
+#include "shell/core/registry.h"
+
+#include <memory>
 
 namespace veyra {
 
-// The "window" family. Its page script turns presses on the page's drag regions
-// into window drags and maximize toggles; its commands act on windows and come
-// from the window shell.
+// The "window" family. Its page script turns presses on the page's drag
+// regions into window drags and maximize toggles. Every command acts on the
+// window its `label` names, or on the sending web view's window without one;
+// the window shell carries them out. Without a shell it handles nothing.
 class WindowFamily final : public ScriptedFamily {
 public:
     static constexpr std::string_view family_name = "window";
 
-    static Result<std::shared_ptr<WindowFamily>> create(ShellCommands commands = {}) {
-        return make_scripted_family<WindowFamily>(render_drag_region_script(), std::move(commands));
-    }
+    // Icons may name images of the resource table.
+    static Result<std::shared_ptr<WindowFamily>> create(std::shared_ptr<WindowShell> shell,
+                                                        ResourceTable& resources);
 
-    WindowFamily(std::string page_script, ShellCommands commands)
-        : ScriptedFamily(family_name, std::move(page_script)), m_commands(std::move(commands)) {}
+    WindowFamily(std::string page_script, std::shared_ptr<WindowShell> shell,
+                 ResourceTable& resources);
 
-    Handled handle(Invocation& invocation) override {
-        return run_shell_command(m_commands, invocation);
-    }
+    const CommandTable* commands() const override { return &m_commands; }
 
 private:
-    ShellCommands m_commands;
+    std::shared_ptr<WindowShell> m_shell;
+    CommandTable m_commands;
 };
 
 } // namespace veyra

@@ -1,0 +1,276 @@
+#include "access/families/window_family.h"
+
+#include <functional>
+#include <type_traits>
+#include <utility>
+
+namespace veyra {
+namespace {
+
+using nlohmann::json;
+
+// What a window operation answers, as the page sees it.
+json answer_json(bool value) {
+    return value;
+}
+json answer_json(double value) {
+    return value;
+}
+json answer_json(const std::string& value) {
+    return value;
+}
+json answer_json(Theme theme) {
+    return theme_name(theme);
+}
+json answer_json(PhysicalSize size) {
+    return size_json(size.width, size.height);
+}
+json answer_json(PhysicalPosition position) {
+    return position_json(position.x, position.y);
+}
+json answer_json(const MonitorValue& monitor) {
+    return {{"name", monitor.name ? json(*monitor.name) : json(nullptr)},
+            {"size", answer_json(monitor.size)},
+            {"position", answer_json(monitor.position)},
+            {"workArea",
+             {{"position", answer_json(monitor.work_area_position)},
+              {"size", answer_json(monitor.work_area_size)}}},
+            {"scaleFactor", monitor.scale_factor}};
+}
+json answer_json(const std::optional<MonitorValue>& monitor) {
+    return monitor ? answer_json(*monitor) : json();
+}
+json answer_json(const std::vector<MonitorValue>& monitors) {
+    json list = json::array();
+    for (const auto& monitor : monitors)
+        list.push_back(answer_json(monitor));
+    return list;
+}
+
+Result<Answer> answer_of(Status status) {
+    if (!status)
+        return status.error();
+    return Answer(json());
+}
+template <typename T> Result<Answer> answer_of(Result<T> result) {
+    if (!result)
+        return result.error();
+    return Answer(answer_json(*result));
+}
+template <typename T> Result<Answer> answer_of(T value) {
+    return Answer(answer_json(std::move(value)));
+}
+
+// A command on one window: it reads `label`, then its own arguments, then
+// finds the window (the named one, else the sending web view's) and runs the
+// operation on it. The operation is a member of WindowOperations or a
+// function of the window and the arguments' values.
+template <typename Operation, typename... Values>
+Command window_command(WindowShell& shell, std::string_view name, Operation operation,
+                       Argument<Values>... arguments) {
+    return command(
+        name, RunsOn::main_thread,
+        [&shell, operation = std::move(operation)](CommandCall& call,
+                                                   std::optional<std::string>& label,
+                                                   Values&... values) -> Result<Answer> {
+            VEYRA_ASSIGN_OR_RETURN(
+                window, shell.find_window(label ? *label : shell.window_of_webview(call.sender())));
+            using Returned = std::invoke_result_t<Operation&, WindowOperations&, Values&...>;
+            if constexpr (std::is_void_v<Returned>) {
+                std::invoke(operation, *window, values...);
+                return Answer(json());
+            } else {
+                return answer_of(std::invoke(operation, *window, values...));
+            }
+        },
+        optional_argument<std::string>("label"), std::move(arguments)...);
+}
+
+// The `value` of the many setters of a flag.
+Argument<bool> flag_value() {
+    return argument<bool>("value");
+}
+
+// A command that this platform has no counterpart for: it still reads its
+// argument and finds its window.
+void nothing_to_do(WindowOperations&, const auto&) {}
+
+// Only a window that may be maximized and resized changes when the page asks
+// for the toggle of a double click on a drag region.
+void toggle_maximize_if_allowed(WindowOperations& window) {
+    if (window.is_maximizable() && window.is_resizable())
+        window.toggle_maximize();
+}
+
+// Raw pixels {rgba, width, height} of an icon.
+Result<WindowIcon> read_icon_pixels(const CommandArguments& arguments, std::string_view name,
+                                    const json& value) {
+    auto image = std::make_shared<Image>();
+    const json& rgba = value.value("rgba", json());
+    int width = value.value("width", 0), height = value.value("height", 0);
+    bool bytes = rgba.is_array();
+    for (const auto& item : rgba)
+        bytes = bytes && item.is_number_unsigned() && item.get<unsigned>() <= 255;
+    if (!bytes || width <= 0 || height <= 0 ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+        return arguments.fail(name, "expected `rgba` of width × height × 4 bytes");
+    for (const auto& item : rgba)
+        image->rgba.push_back(static_cast<std::uint8_t>(item.get<unsigned>()));
+    image->width = static_cast<std::uint32_t>(width);
+    image->height = static_cast<std::uint32_t>(height);
+    return WindowIcon(std::shared_ptr<const Image>(std::move(image)));
+}
+
+// An icon: the id of an image in the resource table, {rgba, width, height}
+// with raw pixels, or the bytes of an image file (PNG, JPEG, ICO, ...) as an
+// array of numbers.
+Argument<WindowIcon> icon_argument(std::string_view name, ResourceTable& resources) {
+    return argument_read_by(
+        name,
+        [&resources](const CommandArguments& arguments,
+                     std::string_view member) -> Result<WindowIcon> {
+            VEYRA_ASSIGN_OR_RETURN(value, arguments.required<json>(member));
+            if (value.is_number_unsigned()) {
+                VEYRA_ASSIGN_OR_RETURN(image, resources.get<Image>(value.get<std::uint32_t>()));
+                if (image->width == 0 || image->height == 0)
+                    return arguments.fail(member, "the image is empty");
+                return WindowIcon(std::shared_ptr<const Image>(image));
+            }
+            if (value.is_object())
+                return read_icon_pixels(arguments, member, value);
+            auto bytes = arguments.required<Bytes>(member);
+            if (!bytes || bytes->empty())
+                return arguments.fail(member,
+                                      "expected the bytes of an image or {rgba, width, height}");
+            return WindowIcon(std::move(*bytes));
+        });
+}
+
+CommandTable window_commands(WindowShell& shell, ResourceTable& resources) {
+    using W = WindowOperations;
+    auto on = [&shell](std::string_view name, auto operation, auto... arguments) {
+        return window_command(shell, name, std::move(operation), std::move(arguments)...);
+    };
+    return CommandTable({
+        // Monitors and the pointer.
+        on("available_monitors", &W::available_monitors),
+        on("current_monitor", &W::current_monitor),
+        on("primary_monitor", &W::primary_monitor),
+        on("monitor_from_point", &W::monitor_from_point, argument<double>("x"),
+           argument<double>("y")),
+        on("cursor_position", &W::cursor_position),
+
+        // Geometry, in physical pixels.
+        on("inner_position", &W::inner_position),
+        on("outer_position", &W::outer_position),
+        on("inner_size", &W::inner_size),
+        on("outer_size", &W::outer_size),
+        on("scale_factor", &W::scale_factor),
+        on("set_size", &W::set_size, argument_read_by("value", read_size)),
+        on("set_position", &W::set_position, argument_read_by("value", read_position)),
+        on("set_min_size", &W::set_min_size, argument_read_by("value", read_optional_size)),
+        on("set_max_size", &W::set_max_size, argument_read_by("value", read_optional_size)),
+        on("set_size_constraints", &W::set_size_constraints,
+           argument_read_by("value", read_size_constraints)),
+        on("center", &W::center),
+
+        // States.
+        on("is_maximized", &W::is_maximized),
+        on("is_minimized", &W::is_minimized),
+        on("is_fullscreen", &W::is_fullscreen),
+        on("is_focused", &W::is_focused),
+        on("is_decorated", &W::is_decorated),
+        on("is_resizable", &W::is_resizable),
+        on("is_closable", &W::is_closable),
+        on("is_maximizable", &W::is_maximizable),
+        on("is_minimizable", &W::is_minimizable),
+        on("is_visible", &W::is_visible),
+        on("is_enabled", &W::is_enabled),
+        on("is_always_on_top", &W::is_always_on_top),
+        on("maximize", [](W& window) { window.set_maximized(true); }),
+        on("unmaximize", [](W& window) { window.set_maximized(false); }),
+        on("toggle_maximize", &W::toggle_maximize),
+        on("internal_toggle_maximize", toggle_maximize_if_allowed),
+        on("minimize", &W::minimize),
+        on("unminimize", &W::unminimize),
+        on("set_fullscreen", &W::set_fullscreen, flag_value()),
+        // This platform has one kind of full screen.
+        on("set_simple_fullscreen", &W::set_fullscreen, flag_value()),
+        on("set_fullscreen_on_monitor", &W::set_fullscreen_on_monitor,
+           optional_argument<int>("value")),
+        on("set_decorations", &W::set_decorations, flag_value()),
+        on("set_resizable", &W::set_resizable, flag_value()),
+        on("set_closable", &W::set_closable, flag_value()),
+        on("set_maximizable", &W::set_maximizable, flag_value()),
+        on("set_minimizable", &W::set_minimizable, flag_value()),
+        on("set_always_on_top", &W::set_always_on_top, flag_value()),
+        on("set_always_on_bottom", &W::set_always_on_bottom, flag_value()),
+        on("set_visible_on_all_workspaces", &W::set_visible_on_all_workspaces, flag_value()),
+        on("set_skip_taskbar", &W::set_skip_taskbar, flag_value()),
+        on("set_focusable", &W::set_focusable, flag_value()),
+        on("set_enabled", &W::set_enabled, flag_value()),
+        on("set_focus", &W::set_focus),
+        on("set_title", &W::set_title, argument<std::string>("value")),
+        on("title", &W::title),
+        on("theme", &W::theme),
+        on("set_theme", &W::set_theme, argument_read_by("value", read_optional_theme)),
+
+        // Visibility and life.
+        on("show", &W::show),
+        on("hide", &W::hide),
+        on("close", &W::close),
+        on("destroy", &W::destroy),
+        command(
+            "create", RunsOn::main_thread,
+            [&shell](CommandCall&, WindowDefinition& definition) {
+                return shell.create_window(std::move(definition));
+            },
+            argument_read_by("options", read_window_options)),
+        command("get_all_windows", RunsOn::main_thread,
+                [&shell](CommandCall&) { return json(shell.window_labels()); }),
+
+        // The pointer.
+        on("set_cursor_icon", &W::set_cursor_icon, argument_read_by("value", read_cursor_icon)),
+        on("set_cursor_visible", &W::set_cursor_visible, flag_value()),
+        on("set_cursor_position", &W::set_cursor_position,
+           argument_read_by("value", read_position)),
+        on("set_cursor_grab", &W::set_cursor_grab, flag_value()),
+        on("set_ignore_cursor_events", &W::set_ignore_cursor_events, flag_value()),
+        on("start_dragging", &W::start_dragging),
+        on("start_resize_dragging", &W::start_resize_dragging,
+           argument_read_by("value", read_resize_direction)),
+
+        // The desktop around the window.
+        on("request_user_attention", &W::request_user_attention,
+           argument_read_by("value", read_attention)),
+        on("set_progress_bar", &W::set_progress_bar, argument_read_by("value", read_progress)),
+        on("set_badge_count", &W::set_badge_count, optional_argument<long long>("value")),
+        on("set_icon", &W::set_icon, icon_argument("value", resources)),
+        on("set_background_color", &W::set_background_color,
+           argument_read_by("value", read_optional_color)),
+
+        // What this platform has no counterpart for: content protection,
+        // shadows, window effects and title-bar styles.
+        on("set_content_protected", nothing_to_do<bool>, flag_value()),
+        on("set_shadow", nothing_to_do<bool>, flag_value()),
+        on("set_effects", nothing_to_do<json>, argument<json>("value")),
+        on("set_title_bar_style", nothing_to_do<std::string>, argument<std::string>("value")),
+    });
+}
+
+} // namespace
+
+WindowFamily::WindowFamily(std::string page_script, std::shared_ptr<WindowShell> shell,
+                           ResourceTable& resources)
+    : ScriptedFamily(family_name, std::move(page_script)), m_shell(std::move(shell)) {
+    if (m_shell)
+        m_commands = window_commands(*m_shell, resources);
+}
+
+Result<std::shared_ptr<WindowFamily>> WindowFamily::create(std::shared_ptr<WindowShell> shell,
+                                                           ResourceTable& resources) {
+    return make_scripted_family<WindowFamily>(render_drag_region_script(), std::move(shell),
+                                              resources);
+}
+
+} // namespace veyra
