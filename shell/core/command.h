@@ -145,7 +145,8 @@ template <typename Values, typename Arguments, std::size_t... I>
 std::optional<Error> read_all(const CommandArguments& arguments, const Arguments& declared,
                               Values& values, std::index_sequence<I...>) {
     std::optional<Error> failure;
-    auto read_one = [&](auto& slot, const auto& argument) {
+    // Unused by a command without arguments.
+    [[maybe_unused]] auto read_one = [&](auto& slot, const auto& argument) {
         if (failure)
             return;
         auto value = argument.read(arguments, argument.name);
