@@ -5,6 +5,7 @@
 #include "access/gtk/desktop_menus.h"
 #include "access/gtk/request_authorizer.h"
 #include "access/gtk/shell_commands.h"
+#include "access/gtk/webview_shell.h"
 #include "bridge/channels/channel_family.h"
 #include "bridge/core/invoke_key.h"
 #include "bridge/core/page_scripts.h"
@@ -73,7 +74,7 @@ Status build_application(Application& application, const ProgramDefinition& prog
     auto services = builtin_family_services(application);
     services.events = install_page_events(application);
     services.window_commands = window_commands(application);
-    services.webview_commands = webview_commands(application);
+    services.webviews = webview_shell(application);
     // Activated menu items are told to whoever asks the shared values.
     auto menu_activations = std::make_shared<MenuActivations>();
     application.shared_values().put(menu_activations);

@@ -4,6 +4,7 @@
 #include "access/families/base_directories.h"
 #include "access/families/image_family.h"
 #include "access/families/shell_family.h"
+#include "access/families/webview_operations.h"
 #include "shell/core/command_family.h"
 #include "shell/core/registry.h"
 #include "shell/core/result.h"
@@ -30,7 +31,7 @@ struct BuiltinFamilyServices {
     // The commands of the families that act on toolkit objects; the window
     // shell supplies them.
     ShellCommands window_commands;
-    ShellCommands webview_commands;
+    std::shared_ptr<WebViewShell> webviews;
     // The window shell's side of the menus.
     std::shared_ptr<MenuShell> menu_shell;
 };
