@@ -4,7 +4,7 @@
 #include "access/gtk/builtin_services.h"
 #include "access/gtk/desktop_menus.h"
 #include "access/gtk/request_authorizer.h"
-#include "access/gtk/shell_commands.h"
+#include "access/gtk/webview_shell.h"
 #include "access/gtk/window_shell.h"
 #include "bridge/channels/channel_family.h"
 #include "bridge/core/invoke_key.h"
@@ -74,7 +74,7 @@ Status build_application(Application& application, const ProgramDefinition& prog
     auto services = builtin_family_services(application);
     services.events = install_page_events(application);
     services.window_shell = make_window_shell(application);
-    services.webview_commands = webview_commands(application);
+    services.webviews = webview_shell(application);
     // Activated menu items are told to whoever asks the shared values.
     auto menu_activations = std::make_shared<MenuActivations>();
     application.shared_values().put(menu_activations);

@@ -28,7 +28,7 @@ Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilySe
         },
         [&] { return made(EventFamily::create(services.events)); },
         [&] { return made(WindowFamily::create(services.window_shell, resources)); },
-        [&] { return made(WebviewFamily::create(services.webview_commands)); },
+        [&] { return made(WebviewFamily::create(services.webviews)); },
         [&] {
             return Made(std::make_shared<AppFamily>(services.app, resources, services.app_control));
         },

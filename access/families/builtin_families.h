@@ -3,7 +3,7 @@
 #include "access/families/app_family.h"
 #include "access/families/base_directories.h"
 #include "access/families/image_family.h"
-#include "access/families/shell_family.h"
+#include "access/families/webview_operations.h"
 #include "access/families/window_operations.h"
 #include "shell/core/command_family.h"
 #include "shell/core/registry.h"
@@ -28,11 +28,10 @@ struct BuiltinFamilyServices {
     ResourceTable* resources = nullptr; // the application's; outlives the families
     std::shared_ptr<AppControl> app_control;
     std::shared_ptr<ImageDecoder> image_decoder;
-    // The windows as the window family acts on them; without them the
-    // family handles nothing.
+    // The windows and web views as the window and web-view families act on
+    // them; without them those families handle nothing.
     std::shared_ptr<WindowShell> window_shell;
-    // The commands of the web-view family; the window shell supplies them.
-    ShellCommands webview_commands;
+    std::shared_ptr<WebViewShell> webviews;
     // The window shell's side of the menus.
     std::shared_ptr<MenuShell> menu_shell;
 };

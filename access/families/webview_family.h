@@ -1,30 +1,32 @@
 #pragma once
 
-#include "access/families/shell_family.h"
+#include "access/families/webview_operations.h"
+#include "shell/core/command_family.h"
 #include "shell/core/result.h"
 
 #include <memory>
 
 namespace veyra {
 
-// The "webview" family: commands that act on web views, from the window shell.
+// The "webview" family: commands that act on web views. A command names its
+// web view with `label`, or acts on the web view that sent it. Without the
+// window shell's side the family has no commands.
 class WebviewFamily final : public CommandFamily {
 public:
     static constexpr std::string_view family_name = "webview";
 
-    static Result<std::shared_ptr<WebviewFamily>> create(ShellCommands commands = {}) {
-        return std::make_shared<WebviewFamily>(std::move(commands));
+    static Result<std::shared_ptr<WebviewFamily>> create(std::shared_ptr<WebViewShell> shell) {
+        return std::make_shared<WebviewFamily>(std::move(shell));
     }
 
-    explicit WebviewFamily(ShellCommands commands) : m_commands(std::move(commands)) {}
+    explicit WebviewFamily(std::shared_ptr<WebViewShell> shell);
 
     std::string_view name() const override { return family_name; }
-    Handled handle(Invocation& invocation) override {
-        return run_shell_command(m_commands, invocation);
-    }
+    const CommandTable* commands() const override { return &m_commands; }
 
 private:
-    ShellCommands m_commands;
+    std::shared_ptr<WebViewShell> m_shell;
+    CommandTable m_commands;
 };
 
 } // namespace veyra

@@ -2,7 +2,6 @@
 
 #include "access/gtk/launcher_entry.h"
 #include "access/gtk/pixbuf_decoding.h"
-#include "access/gtk/shell_command.h"
 #include "shell/core/command_arguments.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/web_view.h"
@@ -474,17 +473,6 @@ private:
 
 std::shared_ptr<WindowShell> make_window_shell(Application& application) {
     return std::make_shared<ToolkitWindowShell>(application);
-}
-
-// The web-view family builds windows with their web view the same way.
-void create_window(ShellCall& call) {
-    auto definition = read_window_options(call.arguments(), "options");
-    if (!definition)
-        return call.answer(definition.error());
-    auto built = ToolkitWindowShell(call.application()).create_window(std::move(*definition));
-    if (!built)
-        return call.answer(built.error());
-    call.answer(nlohmann::json());
 }
 
 } // namespace veyra

@@ -38,12 +38,8 @@ public:
         return true;
     }
     virtual void lifecycle_event(const LifecycleEvent&) {}
-    // The family's commands; a family without a table handles its commands
-    // in `handle`.
+    // The family's commands; none for a family that only holds its name.
     virtual const CommandTable* commands() const { return nullptr; }
-    // Handles one of the family's commands; the invocation carries the
-    // command name (the part after "|") and the responder.
-    virtual Handled handle(Invocation&) { return Handled::no; }
 };
 
 // The families in registration order, behind their own lock.
@@ -77,9 +73,7 @@ public:
         if (!family)
             return std::nullopt;
         const CommandTable* table = family->commands();
-        if (!table)
-            return family->handle(invocation);
-        const Command* command = table->find(invocation.command_name);
+        const Command* command = table ? table->find(invocation.command_name) : nullptr;
         if (!command)
             return Handled::no;
         run_command(*command, std::move(invocation), main_thread, family);

@@ -9,6 +9,7 @@
 #include "access/families/builtin_families.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,23 +59,15 @@ public:
     }
 
     Answer call(const std::string& cmd, veyra::RequestBody body = nlohmann::json::object()) {
-        veyra::Request request;
-        request.cmd = cmd;
-        request.url = "veyra://localhost/";
-        request.invocation_key = key;
-        request.body = std::move(body);
-        Answer answer;
-        veyra::authorize_request(
-            *this, "main", std::move(request), veyra::Responder([&](veyra::Outcome outcome) {
-                answer.success = outcome.success;
-                if (!outcome.success)
-                    answer.text = outcome.failure_value.get<std::string>();
-                else if (auto* json = std::get_if<veyra::JsonText>(&outcome.body))
-                    answer.text = json->text;
-                else
-                    answer.bytes = std::get<veyra::Bytes>(outcome.body);
-            }));
-        return answer;
+        std::optional<Answer> answer;
+        send(cmd, std::move(body), answer);
+        return answer.value_or(Answer{});
+    }
+    // For a command that answers later: `answer` is set when it answers, and
+    // must outlive the command.
+    void call_later(const std::string& cmd, const std::string& json,
+                    std::optional<Answer>& answer) {
+        send(cmd, veyra::RequestBody(nlohmann::json::parse(json)), answer);
     }
     Answer call(const std::string& cmd, const std::string& json) {
         return call(cmd, veyra::RequestBody(nlohmann::json::parse(json)));
@@ -94,6 +87,26 @@ public:
     bool registered = false;
 
 private:
+    void send(const std::string& cmd, veyra::RequestBody body, std::optional<Answer>& answer) {
+        veyra::Request request;
+        request.cmd = cmd;
+        request.url = "veyra://localhost/";
+        request.invocation_key = key;
+        request.body = std::move(body);
+        veyra::authorize_request(
+            *this, "main", std::move(request), veyra::Responder([&answer](veyra::Outcome outcome) {
+                Answer made;
+                made.success = outcome.success;
+                if (!outcome.success)
+                    made.text = outcome.failure_value.get<std::string>();
+                else if (auto* json = std::get_if<veyra::JsonText>(&outcome.body))
+                    made.text = json->text;
+                else
+                    made.bytes = std::get<veyra::Bytes>(outcome.body);
+                answer = std::move(made);
+            }));
+    }
+
     const veyra::AccessPolicy& policy() const override { return access; }
     std::mutex& policy_lock() override { return lock; }
     const std::string& invoke_key() const override { return key; }

@@ -1,6 +1,5 @@
 #include "access/core/authorization.h"
 #include "access/core/window_values.h"
-#include "access/families/shell_family.h"
 
 #include <gtest/gtest.h>
 
@@ -179,20 +178,6 @@ TEST(WindowValues, WindowOptionsBecomeADefinition) {
     EXPECT_EQ(placed->placement.x, 5);
     EXPECT_EQ(placed->placement.width, 70);
     EXPECT_FALSE(placed->placement.height);
-}
-
-TEST(ShellCommands, AnInvocationGoesToTheCommandOfItsName) {
-    std::vector<std::string> ran;
-    ShellCommands commands{{"one", [&](Invocation&) { ran.push_back("one"); }},
-                           {"two", [&](Invocation&) { ran.push_back("two"); }}};
-    Invocation invocation;
-    invocation.command_name = "two";
-    EXPECT_EQ(run_shell_command(commands, invocation), Handled::yes);
-    invocation.command_name = "three";
-    EXPECT_EQ(run_shell_command(commands, invocation), Handled::no);
-    invocation.command_name = "On";
-    EXPECT_EQ(run_shell_command(commands, invocation), Handled::no);
-    EXPECT_EQ(ran, std::vector<std::string>{"two"});
 }
 
 } // namespace

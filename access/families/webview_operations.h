@@ -1,0 +1,77 @@
+#pragma once
+
+#include "access/core/window_values.h"
+#include "shell/core/result.h"
+#include "shell/core/window_definition.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace veyra {
+
+// What the "webview" family does to one web view. The window shell
+// implements it on the main thread; sizes and positions it answers are in
+// physical pixels, those it is given come as the page sent them.
+class WebViewOperations {
+public:
+    struct Position {
+        int x = 0;
+        int y = 0;
+    };
+    struct Size {
+        int width = 0;
+        int height = 0;
+    };
+    // Told once clearing has ended: success, or the text of its failure.
+    using Finished = std::function<void(Status)>;
+
+    virtual ~WebViewOperations() = default;
+
+    virtual Position position() = 0;
+    virtual Size size() = 0;
+
+    virtual void close() = 0;
+    virtual void hide() = 0;
+    virtual void show() = 0;
+    virtual void focus() = 0;
+    virtual void set_position(const PositionValue& position) = 0;
+    virtual void set_size(const SizeValue& size) = 0;
+    // On: the web view fills its window from its position; off: it keeps
+    // the size it has now.
+    virtual void set_auto_resize(bool on) = 0;
+    virtual void set_zoom(double level) = 0;
+    virtual void set_background_color(const RgbaColor& color) = 0;
+    virtual void clear_browsing_data(Finished finished) = 0;
+    // Opens the print dialog after the answer has gone.
+    virtual void print() = 0;
+    // Moves the web view into the window of the label (nothing when it is
+    // there already); "window not found" when no window has the label.
+    virtual Status reparent(const std::string& window_label) = 0;
+};
+
+// A web view as `get_all_webviews` lists it.
+struct WebViewListing {
+    std::string label;
+    std::string window_label;
+};
+
+// What the "webview" family needs beyond one web view.
+class WebViewShell {
+public:
+    virtual ~WebViewShell() = default;
+
+    // Fails with "webview not found" when no web view has the label.
+    virtual Result<std::shared_ptr<WebViewOperations>> find(const std::string& label) = 0;
+    // The label of the window that holds the web view of the label; the
+    // label itself when no web view has it.
+    virtual std::string window_of(const std::string& webview_label) = 0;
+    virtual std::vector<WebViewListing> all() = 0;
+    // Fails with "window not found" or with the texts of building a web view.
+    virtual Status create_webview(const std::string& window_label,
+                                  WebViewDefinitionValue options) = 0;
+    virtual Status create_window(WindowDefinition definition) = 0;
+};
+
+} // namespace veyra

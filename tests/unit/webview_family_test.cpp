@@ -1,0 +1,235 @@
+#include "access/families/webview_operations.h"
+#include "tests/unit/family_harness.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <sstream>
+
+using namespace veyra;
+using family_test::FamilyHarness;
+
+namespace {
+
+// A web view that writes down every operation with the values it got.
+class FakeWebView final : public WebViewOperations {
+public:
+    explicit FakeWebView(std::vector<std::string>& log, std::string label)
+        : m_log(log), m_label(std::move(label)) {}
+
+    Position position() override { return {11, 12}; }
+    Size size() override { return {300, 200}; }
+    void close() override { note("close"); }
+    void hide() override { note("hide"); }
+    void show() override { note("show"); }
+    void focus() override { note("focus"); }
+    void set_position(const PositionValue& position) override {
+        note("position", position.unit == PixelUnit::physical ? "physical" : "logical", position.x,
+             position.y);
+    }
+    void set_size(const SizeValue& size) override {
+        note("size", size.unit == PixelUnit::physical ? "physical" : "logical", size.width,
+             size.height);
+    }
+    void set_auto_resize(bool on) override { note("auto_resize", on); }
+    void set_zoom(double level) override { note("zoom", level); }
+    void set_background_color(const RgbaColor& color) override {
+        note("background", int(color.red), int(color.green), int(color.blue), int(color.alpha));
+    }
+    void clear_browsing_data(Finished finished) override {
+        note("clear");
+        pending_clear = std::move(finished);
+    }
+    void print() override { note("print"); }
+    Status reparent(const std::string& window_label) override {
+        if (window_label == "ghost")
+            return Error{"window not found"};
+        note("reparent", window_label);
+        return {};
+    }
+
+    Finished pending_clear;
+
+private:
+    template <typename... Values> void note(const char* operation, const Values&... values) {
+        std::ostringstream line;
+        line << m_label << " " << operation;
+        ((line << " " << values), ...);
+        m_log.push_back(line.str());
+    }
+
+    std::vector<std::string>& m_log;
+    std::string m_label;
+};
+
+// Web views "main" (in window "main") and "side" (in window "holder").
+class FakeShell final : public WebViewShell {
+public:
+    FakeShell() {
+        webviews["main"] = std::make_shared<FakeWebView>(log, "main");
+        webviews["side"] = std::make_shared<FakeWebView>(log, "side");
+    }
+
+    Result<std::shared_ptr<WebViewOperations>> find(const std::string& label) override {
+        auto found = webviews.find(label);
+        if (found == webviews.end())
+            return Error{"webview not found"};
+        return std::shared_ptr<WebViewOperations>(found->second);
+    }
+    std::string window_of(const std::string& webview_label) override {
+        return webview_label == "side" ? "holder" : webview_label;
+    }
+    std::vector<WebViewListing> all() override { return {{"main", "main"}, {"side", "holder"}}; }
+    Status create_webview(const std::string& window_label,
+                          WebViewDefinitionValue options) override {
+        log.push_back("create_webview " + options.definition.label + " in " + window_label);
+        return {};
+    }
+    Status create_window(WindowDefinition definition) override {
+        log.push_back("create_window " + definition.label);
+        return {};
+    }
+
+    std::vector<std::string> log;
+    std::map<std::string, std::shared_ptr<FakeWebView>> webviews;
+};
+
+// A command, its arguments, and the operation it must lead to.
+struct OperationCase {
+    const char* command;
+    const char* body;
+    const char* operation;
+};
+
+struct WebviewFamilyTest : ::testing::Test {
+    std::shared_ptr<FakeShell> shell = std::make_shared<FakeShell>();
+    FamilyHarness harness{services()};
+
+    BuiltinFamilyServices services() const {
+        BuiltinFamilyServices made;
+        made.webviews = shell;
+        return made;
+    }
+
+    family_test::Answer call(const std::string& command, const char* body) {
+        return harness.call("plugin:webview|" + command, body);
+    }
+
+    // Each command answers null after the one operation it names.
+    template <std::size_t N> void expect_operations(const OperationCase (&cases)[N]) {
+        for (const auto& c : cases) {
+            shell->log.clear();
+            auto answer = call(c.command, c.body);
+            EXPECT_EQ(answer.text, "null") << c.command << " " << c.body;
+            EXPECT_EQ(shell->log, std::vector<std::string>{c.operation})
+                << c.command << " " << c.body;
+        }
+    }
+};
+
+// An argument the command cannot read is refused before the web view is
+// looked up, so the unknown label is never reached.
+TEST_F(WebviewFamilyTest, ArgumentErrorsComeBeforeTheLookUp) {
+    struct Case {
+        const char* command;
+        const char* body;
+        const char* argument;
+    };
+    const Case cases[] = {
+        {"webview_size", R"({"label": 5})", "label"},
+        {"set_webview_zoom", R"({"label": "ghost", "value": 0})", "value"},
+        {"set_webview_zoom", R"({"label": "ghost", "value": "2"})", "value"},
+        {"set_webview_size", R"({"label": "ghost"})", "value"},
+        {"set_webview_position", R"({"label": "ghost", "value": {"x": "a", "y": 1}})", "value"},
+        {"set_webview_auto_resize", R"({"label": "ghost", "value": 1})", "value"},
+        {"set_webview_background_color", R"({"label": "ghost", "value": "blue"})", "value"},
+        {"reparent", R"({"label": "ghost"})", "window"},
+        {"create_webview", R"({"windowLabel": "main", "options": 3})", "options"},
+        {"create_webview_window", R"({})", "options"},
+    };
+    for (const auto& c : cases) {
+        auto answer = call(c.command, c.body);
+        EXPECT_FALSE(answer.success) << c.command << " " << c.body;
+        std::string expected =
+            std::string("invalid args `") + c.argument + "` for command `" + c.command + "`: ";
+        EXPECT_TRUE(answer.text.starts_with(expected)) << c.command << ": " << answer.text;
+    }
+    EXPECT_TRUE(shell->log.empty());
+}
+
+TEST_F(WebviewFamilyTest, ReadableArgumentsWithAnUnknownLabelAreNotFound) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"webview_close", R"({"label": "ghost"})"},
+        {"webview_position", R"({"label": "ghost"})"},
+        {"set_webview_zoom", R"({"label": "ghost", "value": 2})"},
+        {"set_webview_size", R"({"label": "ghost", "value": {"width": 1, "height": 2}})"},
+        {"reparent", R"({"label": "ghost", "window": "main"})"},
+        {"clear_all_browsing_data", R"({"label": "ghost"})"},
+    };
+    for (const auto& [command, body] : cases) {
+        auto answer = call(command, body);
+        EXPECT_FALSE(answer.success) << command;
+        EXPECT_EQ(answer.text, "webview not found") << command;
+    }
+    EXPECT_TRUE(shell->log.empty());
+}
+
+// Without `label` a command acts on the web view that sent it ("main" in the
+// harness); a new web view goes into `windowLabel`, else `label`, else the
+// sender's window.
+TEST_F(WebviewFamilyTest, TheLabelNamesTheTargetAndTheSenderIsTheDefault) {
+    const OperationCase cases[] = {
+        {"webview_hide", R"({})", "main hide"},
+        {"webview_hide", R"({"label": null})", "main hide"},
+        {"webview_hide", R"({"label": "side"})", "side hide"},
+        {"create_webview", R"({"windowLabel": "holder", "options": {"label": "w"}})",
+         "create_webview w in holder"},
+        {"create_webview", R"({"label": "side", "windowLabel": "", "options": {"label": "w"}})",
+         "create_webview w in side"},
+        {"create_webview", R"({"options": {"label": "w"}})", "create_webview w in main"},
+    };
+    expect_operations(cases);
+}
+
+TEST_F(WebviewFamilyTest, OperationsGetTheValuesThatWereRead) {
+    const OperationCase cases[] = {
+        {"set_webview_position", R"({"label": "side", "value": {"Physical": {"x": 5, "y": 6}}})",
+         "side position physical 5 6"},
+        {"set_webview_size", R"({"label": "side", "value": {"width": 320, "height": 240}})",
+         "side size logical 320 240"},
+        {"set_webview_zoom", R"({"value": 1.5})", "main zoom 1.5"},
+        {"set_webview_auto_resize", R"({"value": false})", "main auto_resize 0"},
+        {"set_webview_background_color", R"({"value": [10, 20, 30]})",
+         "main background 10 20 30 255"},
+        {"set_webview_background_color", R"({"value": null})", "main background 255 255 255 255"},
+        {"reparent", R"({"label": "side", "window": "main"})", "side reparent main"},
+        {"create_webview_window", R"({"options": {"label": "third"}})", "create_window third"},
+    };
+    expect_operations(cases);
+    EXPECT_EQ(call("reparent", R"({"label": "side", "window": "ghost"})").text, "window not found");
+}
+
+TEST_F(WebviewFamilyTest, AnswersCarryWhatTheShellReports) {
+    EXPECT_EQ(call("webview_position", "{}").text, R"({"x":11,"y":12})");
+    EXPECT_EQ(call("webview_size", R"({"label": "side"})").text, R"({"height":200,"width":300})");
+    EXPECT_EQ(call("get_all_webviews", "{}").text,
+              R"([{"label":"main","windowLabel":"main"},{"label":"side","windowLabel":"holder"}])");
+}
+
+// Clearing answers when the web engine reports the end, with its failure's
+// text when it failed.
+TEST_F(WebviewFamilyTest, ClearingBrowsingDataAnswersWhenItEnds) {
+    for (bool fails : {false, true}) {
+        std::optional<family_test::Answer> answer;
+        harness.call_later("plugin:webview|clear_all_browsing_data", R"({"label": "side"})",
+                           answer);
+        EXPECT_FALSE(answer) << "answered before the data was cleared";
+        auto& side = *shell->webviews["side"];
+        ASSERT_TRUE(side.pending_clear);
+        side.pending_clear(fails ? Status(Error{"cannot clear"}) : Status());
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->success, !fails);
+        EXPECT_EQ(answer->text, fails ? "cannot clear" : "null");
+    }
+}
+
+} // namespace
