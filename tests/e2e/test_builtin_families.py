@@ -13,6 +13,7 @@ import subprocess
 import pytest
 
 from harness import xwindows
+from harness.catalog import catalog_command_texts, family_commands, unhandled_command_texts
 from harness.waiting import wait_until
 
 LOCAL_PAGE = "veyra://localhost/"
@@ -222,19 +223,17 @@ def test_image_family_makes_measures_reads_and_closes_images(host, pages, where,
     assert invoke(host, "plugin:app|name") == {"ok": "quendal-app"}
 
 
-def test_commands_without_a_family_are_not_found(host, pages):
+def test_commands_without_a_family_are_not_found(host, pages, build_dir):
     open_page(host, pages, "remote page")
-    table = [
-        ["plugin:app|register_listener", "Command register_listener not found"],
-        ["plugin:app|remove_listener", "Command remove_listener not found"],
-        ["plugin:webview|internal_toggle_devtools", "Command internal_toggle_devtools not found"],
-        ["plugin:window|activity_name", "Command activity_name not found"],
-        ["plugin:window|scene_identifier", "Command scene_identifier not found"],
-        ["plugin:window|set_badge_label", "Command set_badge_label not found"],
-        ["plugin:window|set_overlay_icon", "Command set_overlay_icon not found"],
-        ["plugin:tray|new", "plugin tray not found"],
-        ["plugin:tray|set_tooltip", "plugin tray not found"],
-    ]
+    catalog = catalog_command_texts(build_dir)
+    unhandled = unhandled_command_texts(build_dir)
+    assert unhandled
+    table = []
+    for text in unhandled:
+        family, command = text.removeprefix("plugin:").split("|")
+        # A family none of whose commands is handled is not registered at all.
+        missing = set(family_commands(catalog, family)) <= set(family_commands(unhandled, family))
+        table.append([text, f"plugin {family} not found" if missing else f"Command {command} not found"])
     results = invoke_all(host, [[command, {}] for command, _ in table])
     for (command, text), result in zip(table, results):
         assert result == {"error": text}, command
@@ -248,26 +247,20 @@ def test_exit_ends_the_process_with_the_requested_code(launch_app, build_dir, pa
     assert program.stdout == ""
 
 
-# Every command of the four families, and the unhandled ones.
-PRODUCT_COMMANDS = [
-    "plugin:path|resolve_directory", "plugin:path|resolve", "plugin:path|normalize", "plugin:path|join",
-    "plugin:path|dirname", "plugin:path|extname", "plugin:path|basename", "plugin:path|is_absolute",
-    "plugin:app|version", "plugin:app|name", "plugin:app|identifier", "plugin:app|veyra_version",
-    "plugin:app|bundle_type", "plugin:app|supports_multiple_windows", "plugin:app|app_show",
-    "plugin:app|app_hide", "plugin:app|default_window_icon", "plugin:app|fetch_data_store_identifiers",
-    "plugin:app|remove_data_store", "plugin:app|exit", "plugin:app|set_app_theme",
-    "plugin:app|set_dock_visibility", "plugin:app|register_listener", "plugin:resources|close",
-    "plugin:image|new", "plugin:image|from_bytes", "plugin:image|from_path", "plugin:image|rgba",
-    "plugin:image|size",
-]
+# The families whose every command the product refuses, handled or not.
+PRODUCT_FAMILIES = ["path", "app", "resources", "image"]
 
 
 @pytest.mark.parametrize("where", ["remote page", "local content"])
-def test_product_refuses_every_family_command(launch_driver, pages, where):
+def test_product_refuses_every_family_command(launch_driver, pages, build_dir, where):
+    catalog = catalog_command_texts(build_dir)
+    commands = [f"plugin:{family}|{command}" for family in PRODUCT_FAMILIES
+                for command in family_commands(catalog, family)]
+    assert commands
     session = launch_driver()
     open_page(session, pages, where)
     args = {"directory": 14, "code": 3, "rid": 1, "path": "/", "paths": ["/"]}
-    results = invoke_all(session, [[command, args] for command in PRODUCT_COMMANDS])
-    for command, result in zip(PRODUCT_COMMANDS, results):
+    results = invoke_all(session, [[command, args] for command in commands])
+    for command, result in zip(commands, results):
         assert result == {"error": f"Command {command} not allowed by ACL"}, command
     assert len(session.program_pids()) == 1

@@ -20,11 +20,11 @@ import http.server
 import json
 import os
 import re
-import subprocess
 from pathlib import Path
 
 import pytest
 
+from harness.catalog import catalog_command_texts
 from harness.pages import reporting_page_handler, serving
 from harness.program import DriverSession
 from harness.waiting import wait_until
@@ -351,14 +351,6 @@ def test_permission_check_refuses_family_commands_from_every_page(product, pages
     for answer in answers:
         assert (answer["status"], answer["veyraResponse"], answer["contentType"]) == (
             200, "error", "application/json"), answer
-
-
-def catalog_command_texts(build_dir):
-    """Every command of the built-in catalogs as its command text, from the
-    table the permission set is made of."""
-    listing = subprocess.run([str(build_dir / "quendal-catalog-commands")], check=True,
-                             capture_output=True, text=True)
-    return listing.stdout.splitlines()
 
 
 def test_every_catalog_command_is_refused_from_a_remote_page_and_from_local_content(

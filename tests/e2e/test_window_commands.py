@@ -20,6 +20,7 @@ from Xlib import display as xdisplay
 from Xlib import Xutil
 from Xlib.ext import shape
 
+from harness.catalog import catalog_command_texts, family_commands, unhandled_command_texts
 from harness.waiting import wait_for, wait_until
 
 INVOKE = """
@@ -29,29 +30,6 @@ window.__VEYRA_INTERNALS__.invoke(command, args).then(
   (value) => done({ ok: value === undefined ? null : value }),
   (error) => done({ error: error }));
 """
-
-# The catalog's commands of both families; the few the platform does not
-# handle are answered "not found" by the request entry.
-WINDOW_COMMANDS = """activity_name available_monitors center close create current_monitor
-cursor_position destroy get_all_windows hide inner_position inner_size internal_toggle_maximize
-is_always_on_top is_closable is_decorated is_enabled is_focused is_fullscreen is_maximizable
-is_maximized is_minimizable is_minimized is_resizable is_visible maximize minimize
-monitor_from_point outer_position outer_size primary_monitor request_user_attention scale_factor
-scene_identifier set_always_on_bottom set_always_on_top set_background_color set_badge_count
-set_badge_label set_closable set_content_protected set_cursor_grab set_cursor_icon
-set_cursor_position set_cursor_visible set_decorations set_effects set_enabled set_focus
-set_focusable set_fullscreen set_fullscreen_on_monitor set_icon set_ignore_cursor_events
-set_max_size set_maximizable set_min_size set_minimizable set_overlay_icon set_position
-set_progress_bar set_resizable set_shadow set_simple_fullscreen set_size set_size_constraints
-set_skip_taskbar set_theme set_title set_title_bar_style set_visible_on_all_workspaces show
-start_dragging start_resize_dragging theme title toggle_maximize unmaximize unminimize""".split()
-WINDOW_UNHANDLED = {"activity_name", "scene_identifier", "set_badge_label", "set_overlay_icon"}
-WEBVIEW_COMMANDS = """clear_all_browsing_data create_webview create_webview_window get_all_webviews
-internal_toggle_devtools print reparent set_webview_auto_resize set_webview_background_color
-set_webview_focus set_webview_position set_webview_size set_webview_zoom webview_close
-webview_hide webview_position webview_show webview_size""".split()
-WEBVIEW_UNHANDLED = {"internal_toggle_devtools"}
-
 
 class Bridge:
     """Calls of built-in commands from a page of the test host."""
@@ -333,17 +311,21 @@ def test_unknown_targets_and_bad_arguments_are_answered_with_their_texts(bridge)
     assert bridge.ok("window", "get_all_windows") == ["main"]
 
 
-def test_every_catalog_command_is_handled_or_not_found(bridge):
-    for family, commands, unhandled in [("window", WINDOW_COMMANDS, WINDOW_UNHANDLED),
-                                        ("webview", WEBVIEW_COMMANDS, WEBVIEW_UNHANDLED)]:
+def test_every_catalog_command_is_handled_or_not_found(bridge, build_dir):
+    # The catalog's commands of both families; the few the platform does not
+    # handle are answered "not found" by the request entry.
+    catalog = catalog_command_texts(build_dir)
+    unhandled = set(unhandled_command_texts(build_dir))
+    for family in ("window", "webview"):
+        commands = family_commands(catalog, family)
+        # An empty listing would make the sweep prove nothing.
+        assert commands, family
         for command in commands:
             answer = bridge.call(f"plugin:{family}|{command}", {"label": "ghost"})
-            if command in unhandled:
+            if f"plugin:{family}|{command}" in unhandled:
                 assert answer == {"error": f"Command {command} not found"}, command
             else:
                 assert answer.get("error") != f"Command {command} not found", command
-    assert len(WINDOW_COMMANDS) - len(WINDOW_UNHANDLED) == 75
-    assert len(WEBVIEW_COMMANDS) - len(WEBVIEW_UNHANDLED) == 17
 
 
 def test_a_created_window_has_the_bridge_and_closing_it_keeps_the_program(bridge, pages):

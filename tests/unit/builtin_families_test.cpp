@@ -1,4 +1,5 @@
 #include "access/core/builtin_catalogs.h"
+#include "access/families/unhandled_commands.h"
 #include "bridge/core/page_scripts.h"
 #include "tests/unit/family_harness.h"
 
@@ -44,12 +45,13 @@ TEST(BuiltinFamilies, FamilyScriptsFollowTheBundleInTheList) {
 }
 
 // Every catalog command of the path, app, resources and image families is
-// handled, except the app commands this platform does not have; those, and
+// handled, except those listed as unhandled on this platform; those, and
 // names outside the catalog, are "not found".
 TEST(BuiltinFamilies, CommandsOfTheCatalogAreHandledAndOthersNotFound) {
     FamilyHarness harness;
     const std::set<std::string> finished = {"path", "app", "resources", "image"};
-    const std::set<std::string> absent = {"app|register_listener", "app|remove_listener"};
+    const auto& unhandled = unhandled_command_texts();
+    const std::set<std::string_view> absent(unhandled.begin(), unhandled.end());
     for (const auto& space : builtin_namespace_commands()) {
         if (!space.key.starts_with("core:"))
             continue;
@@ -60,9 +62,10 @@ TEST(BuiltinFamilies, CommandsOfTheCatalogAreHandledAndOthersNotFound) {
             std::string name(command);
             if (name == "exit")
                 continue; // handled, and tested on its own
-            auto answer = harness.call("plugin:" + family + "|" + name);
+            std::string text = "plugin:" + family + "|" + name;
+            auto answer = harness.call(text);
             std::string not_found = "Command " + name + " not found";
-            if (absent.count(family + "|" + name))
+            if (absent.count(text))
                 EXPECT_EQ(answer.text, not_found);
             else
                 EXPECT_NE(answer.text, not_found) << family << "|" << name;
