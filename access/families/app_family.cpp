@@ -46,7 +46,9 @@ Result<std::optional<Theme>> theme_choice(const CommandArguments& arguments,
 AppFamily::AppFamily(AppFacts facts, ResourceTable& resources, std::shared_ptr<AppControl> control)
     : m_facts(std::move(facts)), m_resources(resources), m_control(std::move(control)) {
     const AppFacts& known = m_facts;
-    AppControl& shell = *m_control;
+    // The control is reached when a command runs: a family made without one
+    // (in tests) has commands that never touch it.
+    const std::shared_ptr<AppControl>& shell = m_control;
     m_commands = CommandTable({
         command("version", RunsOn::any_thread,
                 [&known](CommandCall&) { return nlohmann::json(known.version); }),
@@ -65,12 +67,12 @@ AppFamily::AppFamily(AppFacts facts, ResourceTable& resources, std::shared_ptr<A
                 [](CommandCall&) { return nlohmann::json(true); }),
         command("app_show", RunsOn::any_thread,
                 [&shell](CommandCall&) {
-                    shell.show_windows();
+                    shell->show_windows();
                     return nlohmann::json();
                 }),
         command("app_hide", RunsOn::any_thread,
                 [&shell](CommandCall&) {
-                    shell.hide_windows();
+                    shell->hide_windows();
                     return nlohmann::json();
                 }),
         command("default_window_icon", RunsOn::any_thread,
@@ -92,7 +94,7 @@ AppFamily::AppFamily(AppFacts facts, ResourceTable& resources, std::shared_ptr<A
         command(
             "set_app_theme", RunsOn::any_thread,
             [&shell](CommandCall&, const std::optional<Theme>& theme) {
-                shell.set_theme(theme);
+                shell->set_theme(theme);
                 return nlohmann::json();
             },
             argument_read_by("theme", theme_choice)),

@@ -41,7 +41,9 @@ std::shared_ptr<Image> image_from(const RgbaImage& pixels) {
 ImageFamily::ImageFamily(ResourceTable& resources, std::shared_ptr<ImageDecoder> decoder)
     : m_resources(resources), m_decoder(std::move(decoder)) {
     ResourceTable& table = m_resources;
-    ImageDecoder& decoder_used = *m_decoder;
+    // The decoder is reached when a command runs: a family made without one
+    // (in tests) has commands that never touch it.
+    const std::shared_ptr<ImageDecoder>& decoder_used = m_decoder;
     // The image a command reads back is looked up after all its arguments
     // are read.
     const auto image_id = [] { return argument<std::uint32_t>("rid"); };
@@ -56,13 +58,13 @@ ImageFamily::ImageFamily(ResourceTable& resources, std::shared_ptr<ImageDecoder>
         command(
             "from_bytes", RunsOn::any_thread,
             [this, &decoder_used](CommandCall&, const Bytes& bytes) {
-                return add(decoder_used.decode(bytes));
+                return add(decoder_used->decode(bytes));
             },
             argument<Bytes>("bytes")),
         command(
             "from_path", RunsOn::any_thread,
             [this, &decoder_used](CommandCall&, const std::string& path) {
-                return add(decoder_used.load(path));
+                return add(decoder_used->load(path));
             },
             argument<std::string>("path")),
         command(

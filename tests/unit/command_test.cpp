@@ -214,12 +214,14 @@ TEST(FamilyRegistry, ACommandMayUseTheRegistryWhileItRuns) {
     auto registry = std::make_shared<FamilyRegistry>();
     auto main_thread = std::make_shared<QueuedMainThread>();
     registry->add(std::make_shared<TableFamily>(
-        "windows", CommandTable({command("open", RunsOn::any_thread, [registry](CommandCall&) {
-            // Building a window tells every family, which reads the registry.
-            bool found = registry->find("windows") != nullptr;
-            registry->add(std::make_shared<TableFamily>("late", CommandTable()));
-            return nlohmann::json(found);
-        })})));
+        "windows", CommandTable({command(
+                       "open", RunsOn::any_thread, [weak = std::weak_ptr(registry)](CommandCall&) {
+                           // Building a window tells every family, which reads the registry.
+                           auto registry = weak.lock();
+                           bool found = registry->find("windows") != nullptr;
+                           registry->add(std::make_shared<TableFamily>("late", CommandTable()));
+                           return nlohmann::json(found);
+                       })})));
     auto delivered = std::make_shared<Delivered>();
     std::promise<void> finished;
     auto done = finished.get_future();
