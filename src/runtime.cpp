@@ -103,7 +103,7 @@ Status build_application(Application& application, const ProgramDefinition& prog
     auto policy = application.context().access_policy ? application.context().access_policy
                                                       : std::make_shared<const AccessPolicy>();
     install_request_transport(application, std::make_shared<RequestAuthorizer>(
-                                               application, policy, program.app_command_handler));
+                                               application, policy, program.app_commands));
     return {};
 }
 

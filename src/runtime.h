@@ -1,10 +1,12 @@
 #pragma once
 
+#include "shell/core/command.h"
 #include "shell/core/context.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/web_context_store.h"
 
 #include <functional>
+#include <memory>
 
 namespace veyra {
 
@@ -16,9 +18,9 @@ struct ProgramDefinition {
     Application::SetupHook setup_hook;
     AutomationIdentity automation_identity;
     std::function<Status(Application&)> register_extra_families;
-    // Handles application commands (texts without "plugin:"); without one,
-    // each is answered "not found".
-    std::function<Handled(Invocation&)> app_command_handler;
+    // The application's own commands (texts without "plugin:"), a table like
+    // every family's; a command it does not hold is answered "not found".
+    std::shared_ptr<const CommandTable> app_commands;
 };
 
 // Runs the program to its end and exits the process with its status.

@@ -7,7 +7,7 @@ namespace veyra {
 
 RequestAuthorizer::RequestAuthorizer(Application& application,
                                      std::shared_ptr<const AccessPolicy> policy,
-                                     AppCommandHandler app_commands)
+                                     std::shared_ptr<const CommandTable> app_commands)
     : m_application(application), m_policy(std::move(policy)),
       m_app_commands(std::move(app_commands)),
       m_key_mismatches(key_mismatch_burst, key_mismatch_interval, key_mismatch_summary_line) {}
@@ -30,7 +30,12 @@ std::string RequestAuthorizer::window_label_of(const std::string& webview_label)
 }
 
 Handled RequestAuthorizer::handle_app_command(Invocation& invocation) {
-    return m_app_commands ? m_app_commands(invocation) : Handled::no;
+    const Command* command =
+        m_app_commands ? m_app_commands->find(invocation.command_name) : nullptr;
+    if (!command)
+        return Handled::no;
+    run_command(*command, std::move(invocation), m_application.main_loop(), m_app_commands);
+    return Handled::yes;
 }
 
 std::optional<Handled> RequestAuthorizer::dispatch_to_family(std::string_view family_name,

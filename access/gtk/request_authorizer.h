@@ -2,6 +2,7 @@
 
 #include "access/core/authorization.h"
 #include "bridge/transport/request_authorization.h"
+#include "shell/core/command.h"
 #include "shell/core/rate_limited_error_lines.h"
 
 #include <functional>
@@ -16,12 +17,10 @@ class Application;
 // here, with the sending web view's label and a responder.
 class RequestAuthorizer final : public RequestAuthorization, private AuthorizationHost {
 public:
-    using AppCommandHandler = std::function<Handled(Invocation&)>;
-
-    // Without an application command handler, every application command is
+    // Without a table of application commands, every application command is
     // "not found".
     RequestAuthorizer(Application& application, std::shared_ptr<const AccessPolicy> policy,
-                      AppCommandHandler app_commands = {});
+                      std::shared_ptr<const CommandTable> app_commands = nullptr);
 
     void authorize(const std::string& webview_label, Request request,
                    Responder responder) override {
@@ -49,7 +48,7 @@ private:
     Application& m_application;
     std::shared_ptr<const AccessPolicy> m_policy;
     std::mutex m_policy_lock;
-    AppCommandHandler m_app_commands;
+    std::shared_ptr<const CommandTable> m_app_commands;
     RateLimitedErrorLines m_key_mismatches;
 };
 
