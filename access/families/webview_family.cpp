@@ -10,12 +10,6 @@ namespace {
 
 using nlohmann::json;
 
-// The web view a command acts on: the one its `label` names, else the
-// sender.
-Argument<std::optional<std::string>> webview_label() {
-    return optional_argument<std::string>("label");
-}
-
 Argument<double> zoom_level(std::string_view name) {
     return {name, [](const CommandArguments& arguments, std::string_view member) -> Result<double> {
                 VEYRA_ASSIGN_OR_RETURN(level, arguments.required<double>(member));
@@ -25,32 +19,32 @@ Argument<double> zoom_level(std::string_view name) {
             }};
 }
 
-json answer(const WebViewOperations::Position& position) {
-    return position_json(position.x, position.y);
-}
-json answer(const WebViewOperations::Size& size) {
-    return size_json(size.width, size.height);
+// A command on one web view: it reads `label`, then its own arguments, then
+// finds the web view (the named one, else the sender) and runs the operation
+// on it.
+template <typename Operation, typename... Values>
+Command webview_command(WebViewShell& shell, std::string_view name, Operation operation,
+                        Argument<Values>... arguments) {
+    auto find = [&shell](CommandCall& call, const std::optional<std::string>& label) {
+        return shell.find(label.value_or(call.sender()));
+    };
+    return target_command(name, find, std::move(operation), std::move(arguments)...);
 }
 
-// The handler of a command on one web view: looks the web view up once every
-// argument has been read, then runs `act` on it. `act` returns nothing (the
-// answer is null), a status, or the answer.
-template <typename Act> auto on_webview(WebViewShell& shell, Act act) {
-    return
-        [&shell, act = std::move(act)](CommandCall& call, const std::optional<std::string>& label,
-                                       auto&... values) -> Result<Answer> {
-            VEYRA_ASSIGN_OR_RETURN(webview, shell.find(label.value_or(call.sender())));
-            using Returned = decltype(act(*webview, values...));
-            if constexpr (std::is_void_v<Returned>) {
-                act(*webview, values...);
-                return Answer(json());
-            } else if constexpr (std::is_same_v<Returned, Status>) {
-                VEYRA_RETURN_IF_ERROR(act(*webview, values...));
-                return Answer(json());
-            } else {
-                return Answer(act(*webview, values...));
-            }
-        };
+// Answers once the web engine has cleared the data: the command takes its
+// responder and hands it to the web view.
+Command clear_all_browsing_data(WebViewShell& shell) {
+    return webview_command(shell, "clear_all_browsing_data",
+                           [](WebViewOperations& webview, CommandCall& call) {
+                               auto responder = std::make_shared<Responder>(call.take_responder());
+                               webview.clear_browsing_data([responder](Status cleared) {
+                                   if (cleared)
+                                       responder->respond(Outcome::ok_json(nullptr));
+                                   else
+                                       responder->reject(cleared.error().message);
+                               });
+                               return AnswerLater{};
+                           });
 }
 
 std::vector<Command> creating_commands(WebViewShell& shell) {
@@ -86,68 +80,31 @@ std::vector<Command> creating_commands(WebViewShell& shell) {
 }
 
 std::vector<Command> webview_commands(WebViewShell& shell) {
-    using Webview = WebViewOperations;
+    using W = WebViewOperations;
+    auto on = [&shell](std::string_view name, auto operation, auto... arguments) {
+        return webview_command(shell, name, std::move(operation), std::move(arguments)...);
+    };
     return {
-        command("webview_close", RunsOn::main_thread,
-                on_webview(shell, [](Webview& webview) { webview.close(); }), webview_label()),
-        command("webview_hide", RunsOn::main_thread,
-                on_webview(shell, [](Webview& webview) { webview.hide(); }), webview_label()),
-        command("webview_show", RunsOn::main_thread,
-                on_webview(shell, [](Webview& webview) { webview.show(); }), webview_label()),
-        command("set_webview_focus", RunsOn::main_thread,
-                on_webview(shell, [](Webview& webview) { webview.focus(); }), webview_label()),
-        command("print", RunsOn::main_thread,
-                on_webview(shell, [](Webview& webview) { webview.print(); }), webview_label()),
-        command("webview_position", RunsOn::main_thread,
-                on_webview(shell, [](Webview& webview) { return answer(webview.position()); }),
-                webview_label()),
-        command("webview_size", RunsOn::main_thread,
-                on_webview(shell, [](Webview& webview) { return answer(webview.size()); }),
-                webview_label()),
-        command("set_webview_position", RunsOn::main_thread,
-                on_webview(shell,
-                           [](Webview& webview, const PositionValue& position) {
-                               webview.set_position(position);
-                           }),
-                webview_label(), argument_read_by("value", read_position)),
-        command("set_webview_size", RunsOn::main_thread,
-                on_webview(shell,
-                           [](Webview& webview, const SizeValue& size) { webview.set_size(size); }),
-                webview_label(), argument_read_by("value", read_size)),
-        command("set_webview_auto_resize", RunsOn::main_thread,
-                on_webview(shell, [](Webview& webview, bool on) { webview.set_auto_resize(on); }),
-                webview_label(), argument<bool>("value")),
-        command("set_webview_zoom", RunsOn::main_thread,
-                on_webview(shell, [](Webview& webview, double level) { webview.set_zoom(level); }),
-                webview_label(), zoom_level("value")),
+        on("webview_close", &W::close),
+        on("webview_hide", &W::hide),
+        on("webview_show", &W::show),
+        on("set_webview_focus", &W::focus),
+        on("print", &W::print),
+        on("webview_position", &W::position),
+        on("webview_size", &W::size),
+        on("set_webview_position", &W::set_position, argument_read_by("value", read_position)),
+        on("set_webview_size", &W::set_size, argument_read_by("value", read_size)),
+        on("set_webview_auto_resize", &W::set_auto_resize, argument<bool>("value")),
+        on("set_webview_zoom", &W::set_zoom, zoom_level("value")),
         // No colour is the white of a page without a background.
-        command("set_webview_background_color", RunsOn::main_thread,
-                on_webview(
-                    shell,
-                    [](Webview& webview, const std::optional<RgbaColor>& color) {
-                        webview.set_background_color(color.value_or(RgbaColor{255, 255, 255, 255}));
-                    }),
-                webview_label(), argument_read_by("value", read_optional_color)),
-        command(
-            "reparent", RunsOn::main_thread,
-            on_webview(shell, [](Webview& webview,
-                                 const std::string& window) { return webview.reparent(window); }),
-            webview_label(), argument<std::string>("window")),
-        // Answers once the web engine has cleared the data.
-        command(
-            "clear_all_browsing_data", RunsOn::main_thread,
-            [&shell](CommandCall& call, const std::optional<std::string>& label) -> Result<Answer> {
-                VEYRA_ASSIGN_OR_RETURN(webview, shell.find(label.value_or(call.sender())));
-                auto responder = std::make_shared<Responder>(call.take_responder());
-                webview->clear_browsing_data([responder](Status cleared) {
-                    if (cleared)
-                        responder->respond(Outcome::ok_json(nullptr));
-                    else
-                        responder->reject(cleared.error().message);
-                });
-                return Answer(AnswerLater{});
+        on(
+            "set_webview_background_color",
+            [](W& webview, const std::optional<RgbaColor>& color) {
+                webview.set_background_color(color.value_or(RgbaColor{255, 255, 255, 255}));
             },
-            webview_label()),
+            argument_read_by("value", read_optional_color)),
+        on("reparent", &W::reparent, argument<std::string>("window")),
+        clear_all_browsing_data(shell),
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/core/physical_geometry.h"
 #include "access/core/window_values.h"
 #include "shell/core/result.h"
 #include "shell/core/window_definition.h"
@@ -16,21 +17,13 @@ namespace veyra {
 // physical pixels, those it is given come as the page sent them.
 class WebViewOperations {
 public:
-    struct Position {
-        int x = 0;
-        int y = 0;
-    };
-    struct Size {
-        int width = 0;
-        int height = 0;
-    };
     // Told once clearing has ended: success, or the text of its failure.
     using Finished = std::function<void(Status)>;
 
     virtual ~WebViewOperations() = default;
 
-    virtual Position position() = 0;
-    virtual Size size() = 0;
+    virtual PhysicalPosition position() = 0;
+    virtual PhysicalSize size() = 0;
 
     virtual void close() = 0;
     virtual void hide() = 0;

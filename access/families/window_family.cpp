@@ -9,81 +9,16 @@ namespace {
 
 using nlohmann::json;
 
-// What a window operation answers, as the page sees it.
-json answer_json(bool value) {
-    return value;
-}
-json answer_json(double value) {
-    return value;
-}
-json answer_json(const std::string& value) {
-    return value;
-}
-json answer_json(Theme theme) {
-    return theme_name(theme);
-}
-json answer_json(PhysicalSize size) {
-    return size_json(size.width, size.height);
-}
-json answer_json(PhysicalPosition position) {
-    return position_json(position.x, position.y);
-}
-json answer_json(const MonitorValue& monitor) {
-    return {{"name", monitor.name ? json(*monitor.name) : json(nullptr)},
-            {"size", answer_json(monitor.size)},
-            {"position", answer_json(monitor.position)},
-            {"workArea",
-             {{"position", answer_json(monitor.work_area_position)},
-              {"size", answer_json(monitor.work_area_size)}}},
-            {"scaleFactor", monitor.scale_factor}};
-}
-json answer_json(const std::optional<MonitorValue>& monitor) {
-    return monitor ? answer_json(*monitor) : json();
-}
-json answer_json(const std::vector<MonitorValue>& monitors) {
-    json list = json::array();
-    for (const auto& monitor : monitors)
-        list.push_back(answer_json(monitor));
-    return list;
-}
-
-Result<Answer> answer_of(Status status) {
-    if (!status)
-        return status.error();
-    return Answer(json());
-}
-template <typename T> Result<Answer> answer_of(Result<T> result) {
-    if (!result)
-        return result.error();
-    return Answer(answer_json(*result));
-}
-template <typename T> Result<Answer> answer_of(T value) {
-    return Answer(answer_json(std::move(value)));
-}
-
 // A command on one window: it reads `label`, then its own arguments, then
 // finds the window (the named one, else the sending web view's) and runs the
-// operation on it. The operation is a member of WindowOperations or a
-// function of the window and the arguments' values.
+// operation on it.
 template <typename Operation, typename... Values>
 Command window_command(WindowShell& shell, std::string_view name, Operation operation,
                        Argument<Values>... arguments) {
-    return command(
-        name, RunsOn::main_thread,
-        [&shell, operation = std::move(operation)](CommandCall& call,
-                                                   std::optional<std::string>& label,
-                                                   Values&... values) -> Result<Answer> {
-            VEYRA_ASSIGN_OR_RETURN(
-                window, shell.find_window(label ? *label : shell.window_of_webview(call.sender())));
-            using Returned = std::invoke_result_t<Operation&, WindowOperations&, Values&...>;
-            if constexpr (std::is_void_v<Returned>) {
-                std::invoke(operation, *window, values...);
-                return Answer(json());
-            } else {
-                return answer_of(std::invoke(operation, *window, values...));
-            }
-        },
-        optional_argument<std::string>("label"), std::move(arguments)...);
+    auto find = [&shell](CommandCall& call, const std::optional<std::string>& label) {
+        return shell.find_window(label ? *label : shell.window_of_webview(call.sender()));
+    };
+    return target_command(name, find, std::move(operation), std::move(arguments)...);
 }
 
 // The `value` of the many setters of a flag.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/core/physical_geometry.h"
 #include "access/core/window_values.h"
 #include "access/families/image_family.h"
 #include "shell/core/result.h"
@@ -12,26 +13,6 @@
 #include <vector>
 
 namespace veyra {
-
-// Sizes and positions that windows answer with, in physical pixels.
-struct PhysicalSize {
-    int width = 0;
-    int height = 0;
-};
-struct PhysicalPosition {
-    int x = 0;
-    int y = 0;
-};
-
-// A monitor as window commands describe it, in physical pixels.
-struct MonitorValue {
-    std::optional<std::string> name; // none when the system gives no readable one
-    PhysicalSize size;
-    PhysicalPosition position;
-    PhysicalSize work_area_size;
-    PhysicalPosition work_area_position;
-    double scale_factor = 1;
-};
 
 // A window icon: pixels already known (from the resource table or given as
 // raw RGBA), or the bytes of an image file that the toolkit decodes.

@@ -17,12 +17,12 @@ public:
     WebViewOnScreen(Application& application, std::shared_ptr<WebView> webview)
         : m_application(application), m_webview(std::move(webview)) {}
 
-    Position position() override {
+    PhysicalPosition position() override {
         GdkRectangle bounds = bounds_in_window();
         int scale = scale_factor();
         return {bounds.x * scale, bounds.y * scale};
     }
-    Size size() override {
+    PhysicalSize size() override {
         GdkRectangle bounds = bounds_in_window();
         int scale = scale_factor();
         return {bounds.width * scale, bounds.height * scale};

@@ -180,6 +180,39 @@ Command command(std::string_view name, RunsOn runs_on, Handler handler,
     return made;
 }
 
+// Makes a command that acts on one target (a window, a web view) on the main
+// thread. It reads `label` and then its own arguments; `find(call, label)`
+// then looks the target up (the sender's own when the label is absent), and
+// the operation, a member function of the target or a function of it and the
+// values, runs on it. What the operation returns is the answer (null when it
+// returns nothing). An operation that answers later also takes the call,
+// after the target, to take its responder.
+template <typename Find, typename Operation, typename... Values>
+Command target_command(std::string_view name, Find find, Operation operation,
+                       Argument<Values>... arguments) {
+    return command(
+        name, RunsOn::main_thread,
+        [find = std::move(find), operation = std::move(operation)](
+            CommandCall& call, const std::optional<std::string>& label,
+            Values&... values) -> Result<Answer> {
+            VEYRA_ASSIGN_OR_RETURN(target, find(call, label));
+            auto run = [&]() -> decltype(auto) {
+                if constexpr (std::is_invocable_v<const Operation&, decltype(*target), CommandCall&,
+                                                  Values&...>)
+                    return std::invoke(operation, *target, call, values...);
+                else
+                    return std::invoke(operation, *target, values...);
+            };
+            if constexpr (std::is_void_v<decltype(run())>) {
+                run();
+                return Answer(nlohmann::json());
+            } else {
+                return detail::to_answer(run());
+            }
+        },
+        optional_argument<std::string>("label"), std::move(arguments)...);
+}
+
 // The commands of a family, found by name.
 class CommandTable {
 public:

@@ -18,8 +18,8 @@ public:
     explicit FakeWebView(std::vector<std::string>& log, std::string label)
         : m_log(log), m_label(std::move(label)) {}
 
-    Position position() override { return {11, 12}; }
-    Size size() override { return {300, 200}; }
+    PhysicalPosition position() override { return {11, 12}; }
+    PhysicalSize size() override { return {300, 200}; }
     void close() override { note("close"); }
     void hide() override { note("hide"); }
     void show() override { note("show"); }
