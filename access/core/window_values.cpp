@@ -106,16 +106,11 @@ std::optional<RgbaColor> parse_hex_color(std::string_view text) {
 std::optional<RgbaColor> parse_color(const json& value) {
     if (value.is_string())
         return parse_hex_color(value.get<std::string>());
-    if (!value.is_array() || (value.size() != 3 && value.size() != 4))
+    auto channels = CommandArguments::byte_array(value);
+    if (!channels || (channels->size() != 3 && channels->size() != 4))
         return std::nullopt;
-    std::array<std::uint8_t, 4> channels{0, 0, 0, 255};
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (!value[i].is_number_integer() || value[i].get<long long>() < 0 ||
-            value[i].get<long long>() > 255)
-            return std::nullopt;
-        channels[i] = static_cast<std::uint8_t>(value[i].get<int>());
-    }
-    return RgbaColor{channels[0], channels[1], channels[2], channels[3]};
+    std::uint8_t alpha = channels->size() == 4 ? (*channels)[3] : 255;
+    return RgbaColor{(*channels)[0], (*channels)[1], (*channels)[2], alpha};
 }
 
 // The cursor icons pages can name, and the CSS name each stands for.
