@@ -4,6 +4,7 @@
 #include "access/gtk/pixbuf_decoding.h"
 #include "shell/core/command_arguments.h"
 #include "shell/gtk/application.h"
+#include "shell/gtk/gdk_color.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window.h"
 #include "shell/gtk/window_builder.h"
@@ -109,8 +110,7 @@ void set_cursor(Window& window) {
 void set_window_background(Window& window, const std::optional<RgbaColor>& color) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     if (color) {
-        GdkRGBA rgba{color->red / 255.0, color->green / 255.0, color->blue / 255.0,
-                     color->alpha / 255.0};
+        GdkRGBA rgba = gdk_color_of(*color);
         gtk_widget_override_background_color(widget_of(window), GTK_STATE_FLAG_NORMAL, &rgba);
     } else {
         gtk_widget_override_background_color(widget_of(window), GTK_STATE_FLAG_NORMAL, nullptr);
