@@ -307,9 +307,7 @@ Status set_as_app_menu(Menus menus, CommandCall&, std::uint32_t rid) {
 // The application and help menus of another desktop's global menu bar: this
 // desktop has none, so once the menu is known there is nothing to do.
 Status no_meaning_here(Menus menus, CommandCall&, std::uint32_t rid) {
-    auto menu = shown_menu(menus, rid);
-    if (!menu)
-        return menu.error();
+    VEYRA_RETURN_IF_ERROR(shown_menu(menus, rid));
     return {};
 }
 

@@ -50,14 +50,12 @@ json answer_json(const std::vector<MonitorValue>& monitors) {
 }
 
 Result<Answer> answer_of(Status status) {
-    if (!status)
-        return status.error();
+    VEYRA_RETURN_IF_ERROR(status);
     return Answer(json());
 }
 template <typename T> Result<Answer> answer_of(Result<T> result) {
-    if (!result)
-        return result.error();
-    return Answer(answer_json(*result));
+    VEYRA_ASSIGN_OR_RETURN(value, std::move(result));
+    return Answer(answer_json(value));
 }
 template <typename T> Result<Answer> answer_of(T value) {
     return Answer(answer_json(std::move(value)));

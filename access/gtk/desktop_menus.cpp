@@ -94,10 +94,8 @@ Result<std::shared_ptr<Window>> DesktopMenus::find_window(const MenuWindow& wind
 }
 
 Status DesktopMenus::set_window_menu(std::shared_ptr<MenuNode> menu, const MenuWindow& window) {
-    auto target = find_window(window);
-    if (!target)
-        return target.error();
-    return show_bar(*target, std::move(menu));
+    VEYRA_ASSIGN_OR_RETURN(target, find_window(window));
+    return show_bar(target, std::move(menu));
 }
 
 Status DesktopMenus::set_app_menu(std::shared_ptr<MenuNode> menu) {
@@ -325,17 +323,15 @@ void DesktopMenus::run_predefined(PredefinedItem item, const std::string& label)
 
 Status DesktopMenus::popup(std::shared_ptr<MenuNode> menu, const MenuWindow& window,
                            std::optional<MenuPoint> at) {
-    auto target = find_window(window);
-    if (!target)
-        return target.error();
-    GtkWidget* toplevel = GTK_WIDGET((*target)->gtk_window());
+    VEYRA_ASSIGN_OR_RETURN(target, find_window(window));
+    GtkWidget* toplevel = GTK_WIDGET(target->gtk_window());
     GdkWindow* surface = gtk_widget_get_window(toplevel);
     if (!surface || !gtk_widget_get_visible(toplevel))
         return Error{"the window is not shown"};
 
     Popup popup{menu, retain_gobject(gtk_menu_new())};
     GtkMenu* widget = GTK_MENU(popup.widget.get());
-    fill(GTK_MENU_SHELL(widget), *menu, nullptr, (*target)->label());
+    fill(GTK_MENU_SHELL(widget), *menu, nullptr, target->label());
     gtk_widget_show_all(GTK_WIDGET(widget));
     gtk_menu_attach_to_widget(widget, toplevel, nullptr);
     g_signal_connect_data(

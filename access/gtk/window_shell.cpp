@@ -427,9 +427,7 @@ private:
     GtkWindow* gtk() { return gtk_of(window()); }
     GtkWidget* widget() { return widget_of(window()); }
     Status launcher_update(const LauncherUpdate& update) {
-        auto sent = send_launcher_update(m_application, update);
-        if (!sent)
-            return sent.error();
+        VEYRA_RETURN_IF_ERROR(send_launcher_update(m_application, update));
         return {};
     }
 
@@ -459,9 +457,7 @@ public:
         return labels;
     }
     Status create_window(WindowDefinition definition) override {
-        auto built = build_window(m_application, std::move(definition));
-        if (!built)
-            return built.error();
+        VEYRA_RETURN_IF_ERROR(build_window(m_application, std::move(definition)));
         return {};
     }
 
