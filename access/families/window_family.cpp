@@ -1,6 +1,7 @@
 #include "access/families/window_family.h"
 
 #include "access/families/icon_argument.h"
+#include "access/families/target_window.h"
 
 #include <functional>
 #include <type_traits>
@@ -73,8 +74,11 @@ Command window_command(WindowShell& shell, std::string_view name, Operation oper
         [&shell, operation = std::move(operation)](CommandCall& call,
                                                    std::optional<std::string>& label,
                                                    Values&... values) -> Result<Answer> {
+            auto window_of_sender = [&shell](const std::string& sender) {
+                return shell.window_of_webview(sender);
+            };
             VEYRA_ASSIGN_OR_RETURN(
-                window, shell.find_window(label ? *label : shell.window_of_webview(call.sender())));
+                window, shell.find_window(target_window(label, call.sender(), window_of_sender)));
             using Returned = std::invoke_result_t<Operation&, WindowOperations&, Values&...>;
             if constexpr (std::is_void_v<Returned>) {
                 std::invoke(operation, *window, values...);

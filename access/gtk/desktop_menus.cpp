@@ -1,6 +1,8 @@
 #include "access/gtk/desktop_menus.h"
 
+#include "access/families/target_window.h"
 #include "access/gtk/pixbuf_decoding.h"
+#include "access/gtk/webview_window.h"
 #include "shell/core/version.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/web_view.h"
@@ -80,13 +82,10 @@ struct DesktopMenus::ItemLink {
 DesktopMenus::~DesktopMenus() = default;
 
 Result<std::shared_ptr<Window>> DesktopMenus::find_window(const MenuWindow& window) const {
-    std::string label;
-    if (window.label) {
-        label = *window.label;
-    } else {
-        auto sender = m_application.webviews().find(window.sender_webview);
-        label = sender ? sender->window_label() : window.sender_webview;
-    }
+    std::string label =
+        target_window(window.label, window.sender_webview, [this](const std::string& sender) {
+            return window_of_webview(m_application, sender);
+        });
     auto found = m_application.windows().find(label);
     if (!found)
         return Error{"window not found"};

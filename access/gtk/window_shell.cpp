@@ -2,6 +2,7 @@
 
 #include "access/gtk/launcher_entry.h"
 #include "access/gtk/pixbuf_decoding.h"
+#include "access/gtk/webview_window.h"
 #include "shell/core/command_arguments.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/gdk_color.h"
@@ -447,8 +448,7 @@ public:
             std::make_shared<ToolkitWindow>(m_application, std::move(window)));
     }
     std::string window_of_webview(const std::string& webview_label) override {
-        auto webview = m_application.webviews().find(webview_label);
-        return webview ? webview->window_label() : webview_label;
+        return veyra::window_of_webview(m_application, webview_label);
     }
     std::vector<std::string> window_labels() override {
         std::vector<std::string> labels;
