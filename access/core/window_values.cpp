@@ -13,10 +13,8 @@ using nlohmann::json;
 
 Result<const json*> member_of(const CommandArguments& arguments, std::string_view name) {
     const json* member = arguments.find(name);
-    if (!member) {
-        auto missing = arguments.required<json>(name);
-        return missing.error();
-    }
+    if (!member)
+        return arguments.required<json>(name).error();
     return member;
 }
 
@@ -51,10 +49,8 @@ Result<std::pair<PixelUnit, const json*>> unit_and_inner(const json& value) {
 template <typename Value>
 Result<Value> read_pair(const CommandArguments& arguments, std::string_view name, const char* first,
                         const char* second) {
-    auto member = member_of(arguments, name);
-    if (!member)
-        return member.error();
-    auto split = unit_and_inner(**member);
+    VEYRA_ASSIGN_OR_RETURN(member, member_of(arguments, name));
+    auto split = unit_and_inner(*member);
     if (!split)
         return arguments.fail(name, split.error().message);
     auto [unit, inner] = *split;
@@ -106,16 +102,11 @@ std::optional<RgbaColor> parse_hex_color(std::string_view text) {
 std::optional<RgbaColor> parse_color(const json& value) {
     if (value.is_string())
         return parse_hex_color(value.get<std::string>());
-    if (!value.is_array() || (value.size() != 3 && value.size() != 4))
+    auto channels = CommandArguments::byte_array(value);
+    if (!channels || (channels->size() != 3 && channels->size() != 4))
         return std::nullopt;
-    std::array<std::uint8_t, 4> channels{0, 0, 0, 255};
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (!value[i].is_number_integer() || value[i].get<long long>() < 0 ||
-            value[i].get<long long>() > 255)
-            return std::nullopt;
-        channels[i] = static_cast<std::uint8_t>(value[i].get<int>());
-    }
-    return RgbaColor{channels[0], channels[1], channels[2], channels[3]};
+    std::uint8_t alpha = channels->size() == 4 ? (*channels)[3] : 255;
+    return RgbaColor{(*channels)[0], (*channels)[1], (*channels)[2], alpha};
 }
 
 // The cursor icons pages can name, and the CSS name each stands for.
@@ -221,10 +212,8 @@ Status read_webview_attributes(const CommandArguments& arguments, std::string_vi
 
 Result<const json*> options_object(const CommandArguments& arguments, std::string_view name,
                                    std::string& label) {
-    auto member = object_member(arguments, name);
-    if (!member)
-        return member.error();
-    const json& options = **member;
+    VEYRA_ASSIGN_OR_RETURN(member, object_member(arguments, name));
+    const json& options = *member;
     auto found = string_member(options, "label");
     if (!found)
         return arguments.fail(name, "missing text `label`");
@@ -254,10 +243,8 @@ Result<std::optional<SizeValue>> read_optional_size(const CommandArguments& argu
     const json* member = arguments.find(name);
     if (!member || member->is_null())
         return std::optional<SizeValue>();
-    auto size = read_size(arguments, name);
-    if (!size)
-        return size.error();
-    return std::optional<SizeValue>(*size);
+    VEYRA_ASSIGN_OR_RETURN(size, read_size(arguments, name));
+    return std::optional<SizeValue>(size);
 }
 
 Result<PositionValue> read_position(const CommandArguments& arguments, std::string_view name) {
@@ -277,24 +264,20 @@ Result<std::optional<RgbaColor>> read_optional_color(const CommandArguments& arg
 }
 
 Result<std::string> read_cursor_icon(const CommandArguments& arguments, std::string_view name) {
-    auto icon = arguments.required<std::string>(name);
-    if (!icon)
-        return icon.error();
+    VEYRA_ASSIGN_OR_RETURN(icon, arguments.required<std::string>(name));
     for (const auto& entry : cursor_names)
-        if (entry.icon == *icon)
+        if (entry.icon == icon)
             return std::string(entry.css);
-    return arguments.fail(name, "unknown cursor icon `" + *icon + "`");
+    return arguments.fail(name, "unknown cursor icon `" + icon + "`");
 }
 
 Result<ResizeDirection> read_resize_direction(const CommandArguments& arguments,
                                               std::string_view name) {
-    auto text = arguments.required<std::string>(name);
-    if (!text)
-        return text.error();
+    VEYRA_ASSIGN_OR_RETURN(text, arguments.required<std::string>(name));
     for (const auto& entry : direction_names)
-        if (entry.name == *text)
+        if (entry.name == text)
             return entry.direction;
-    return arguments.fail(name, "unknown resize direction `" + *text + "`");
+    return arguments.fail(name, "unknown resize direction `" + text + "`");
 }
 
 Result<Attention> read_attention(const CommandArguments& arguments, std::string_view name) {
@@ -316,14 +299,12 @@ Result<Attention> read_attention(const CommandArguments& arguments, std::string_
 
 Result<std::optional<Theme>> read_optional_theme(const CommandArguments& arguments,
                                                  std::string_view name) {
-    auto text = arguments.optional<std::string>(name);
+    VEYRA_ASSIGN_OR_RETURN(text, arguments.optional<std::string>(name));
     if (!text)
-        return text.error();
-    if (!*text)
         return std::optional<Theme>();
-    if (**text == "light")
+    if (*text == "light")
         return std::optional<Theme>(Theme::light);
-    if (**text == "dark")
+    if (*text == "dark")
         return std::optional<Theme>(Theme::dark);
     return arguments.fail(name, "expected null, \"light\" or \"dark\"");
 }
@@ -334,10 +315,8 @@ const char* theme_name(Theme theme) {
 
 Result<SizeConstraints> read_size_constraints(const CommandArguments& arguments,
                                               std::string_view name) {
-    auto member = object_member(arguments, name);
-    if (!member)
-        return member.error();
-    const json& value = **member;
+    VEYRA_ASSIGN_OR_RETURN(member, object_member(arguments, name));
+    const json& value = *member;
     SizeConstraints constraints;
     struct Bound {
         const char* key;
@@ -358,10 +337,8 @@ Result<SizeConstraints> read_size_constraints(const CommandArguments& arguments,
 }
 
 Result<LauncherProgress> read_progress(const CommandArguments& arguments, std::string_view name) {
-    auto member = object_member(arguments, name);
-    if (!member)
-        return member.error();
-    const json& value = **member;
+    VEYRA_ASSIGN_OR_RETURN(member, object_member(arguments, name));
+    const json& value = *member;
     LauncherProgress progress;
     if (auto status = value.find("status"); status != value.end() && !status->is_null()) {
         static constexpr std::string_view shown[] = {"normal", "indeterminate", "paused", "error"};
@@ -384,10 +361,8 @@ Result<LauncherProgress> read_progress(const CommandArguments& arguments, std::s
 Result<WindowDefinition> read_window_options(const CommandArguments& arguments,
                                              std::string_view name) {
     WindowDefinition definition;
-    auto found = options_object(arguments, name, definition.label);
-    if (!found)
-        return found.error();
-    const json& options = **found;
+    VEYRA_ASSIGN_OR_RETURN(found, options_object(arguments, name, definition.label));
+    const json& options = *found;
     definition.address = address_from(options);
 
     WindowAttributes& window = definition.window;
@@ -424,9 +399,7 @@ Result<WindowDefinition> read_window_options(const CommandArguments& arguments,
     if (auto theme = string_member(options, "theme"); theme == "light" || theme == "dark")
         definition.theme = *theme == "dark" ? Theme::dark : Theme::light;
 
-    if (auto status = read_webview_attributes(arguments, name, options, definition.webview);
-        !status)
-        return status.error();
+    VEYRA_RETURN_IF_ERROR(read_webview_attributes(arguments, name, options, definition.webview));
     if (definition.webview.background_color)
         definition.window_background_color = definition.webview.background_color;
     return definition;
@@ -435,14 +408,11 @@ Result<WindowDefinition> read_window_options(const CommandArguments& arguments,
 Result<WebViewDefinitionValue> read_webview_options(const CommandArguments& arguments,
                                                     std::string_view name) {
     WebViewDefinitionValue value;
-    auto found = options_object(arguments, name, value.definition.label);
-    if (!found)
-        return found.error();
-    const json& options = **found;
+    VEYRA_ASSIGN_OR_RETURN(found, options_object(arguments, name, value.definition.label));
+    const json& options = *found;
     value.definition.address = address_from(options);
-    if (auto status = read_webview_attributes(arguments, name, options, value.definition.webview);
-        !status)
-        return status.error();
+    VEYRA_RETURN_IF_ERROR(
+        read_webview_attributes(arguments, name, options, value.definition.webview));
     value.placement.x = number_member(options, "x").value_or(0);
     value.placement.y = number_member(options, "y").value_or(0);
     value.placement.width = number_member(options, "width");

@@ -14,21 +14,16 @@ namespace veyra {
 
 Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilyServices& services) {
     using Made = Result<std::shared_ptr<CommandFamily>>;
-    auto made = [](auto family) -> Made {
-        if (!family)
-            return family.error();
-        return std::shared_ptr<CommandFamily>(std::move(*family));
-    };
     ResourceTable& resources = *services.resources;
     // The order is part of the bridge: page scripts run in it, and requests
     // search the families in it.
     const std::function<Made()> families[] = {
         [&] {
-            return made(PathFamily::create(services.path_environment, services.directory_names));
+            return Made(PathFamily::create(services.path_environment, services.directory_names));
         },
-        [&] { return made(EventFamily::create(services.events)); },
-        [&] { return made(WindowFamily::create(services.window_shell, resources)); },
-        [&] { return made(WebviewFamily::create(services.webviews)); },
+        [&] { return Made(EventFamily::create(services.events)); },
+        [&] { return Made(WindowFamily::create(services.window_shell, resources)); },
+        [&] { return Made(WebviewFamily::create(services.webviews)); },
         [&] {
             return Made(std::make_shared<AppFamily>(services.app, resources, services.app_control));
         },
@@ -43,10 +38,8 @@ Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilySe
         },
     };
     for (const auto& make : families) {
-        auto family = make();
-        if (!family)
-            return family.error();
-        registry.add(std::move(*family));
+        VEYRA_ASSIGN_OR_RETURN(family, make());
+        registry.add(std::move(family));
     }
     return {};
 }

@@ -85,9 +85,8 @@ ImageFamily::ImageFamily(ResourceTable& resources, std::shared_ptr<ImageDecoder>
 }
 
 Result<nlohmann::json> ImageFamily::add(Result<std::shared_ptr<Image>> image) {
-    if (!image)
-        return image.error();
-    return nlohmann::json(m_resources.add(std::move(*image)));
+    VEYRA_ASSIGN_OR_RETURN(added, std::move(image));
+    return nlohmann::json(m_resources.add(std::move(added)));
 }
 
 } // namespace veyra

@@ -78,20 +78,14 @@ Argument<nlohmann::json> menu_items(std::string_view name) {
 }
 
 Result<IconSource> read_icon_source(const nlohmann::json& value) {
+    static constexpr IconForms menu_icon_forms{
+        .not_an_icon = "an icon is the id of an image or the bytes of an encoded image",
+        .bad_bytes = "the bytes of an icon must be numbers from 0 to 255",
+    };
     if (value.is_null())
         return IconSource();
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() <= UINT32_MAX)
-        return IconSource(value.get<std::uint32_t>());
-    if (!value.is_array())
-        return Error{"an icon is the id of an image or the bytes of an encoded image"};
-    Bytes bytes;
-    bytes.reserve(value.size());
-    for (const auto& byte : value) {
-        if (!byte.is_number_unsigned() || byte.get<std::uint64_t>() > 255)
-            return Error{"the bytes of an icon must be numbers from 0 to 255"};
-        bytes.push_back(byte.get<std::uint8_t>());
-    }
-    return IconSource(std::move(bytes));
+    VEYRA_ASSIGN_OR_RETURN(icon, read_icon(value, menu_icon_forms));
+    return IconSource(std::move(icon));
 }
 
 Argument<IconSource> menu_icon(std::string_view name) {

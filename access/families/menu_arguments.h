@@ -2,6 +2,7 @@
 
 #include "access/core/accelerator.h"
 #include "access/core/menu_model.h"
+#include "access/families/icon_argument.h"
 #include "access/families/menu_family.h"
 #include "shell/core/command.h"
 
@@ -9,7 +10,6 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
-#include <variant>
 
 namespace veyra {
 
@@ -44,9 +44,9 @@ constexpr std::string_view not_items_reason = "the items must be an item or an a
 // the target is known.
 Argument<nlohmann::json> menu_items(std::string_view name);
 
-// Where a menu icon comes from: nowhere (no icon), an image resource, or the
-// bytes of an encoded image.
-using IconSource = std::variant<std::monostate, std::uint32_t, Bytes>;
+// Where a menu icon comes from: nowhere (null, no icon), an image resource,
+// or the bytes of an encoded image.
+using IconSource = std::optional<IconValue>;
 
 Result<IconSource> read_icon_source(const nlohmann::json& value);
 

@@ -49,14 +49,17 @@ Result<NodePtr> shown_menu(Menus menus, std::uint32_t rid) {
 
 // The icon the source names.
 Result<std::shared_ptr<const Image>> resolve_icon(Menus menus, const IconSource& source) {
-    Result<std::shared_ptr<Image>> image = std::shared_ptr<Image>();
-    if (const auto* rid = std::get_if<std::uint32_t>(&source))
-        image = menus.resources.image(*rid);
-    else if (const auto* bytes = std::get_if<Bytes>(&source))
-        image = menus.shell.decode_icon(*bytes);
-    if (!image)
-        return image.error();
-    return std::shared_ptr<const Image>(std::move(*image));
+    if (!source)
+        return std::shared_ptr<const Image>();
+    if (const auto* rid = std::get_if<std::uint32_t>(&*source)) {
+        VEYRA_ASSIGN_OR_RETURN(image, menus.resources.image(*rid));
+        return std::shared_ptr<const Image>(std::move(image));
+    }
+    if (const auto* bytes = std::get_if<Bytes>(&*source)) {
+        VEYRA_ASSIGN_OR_RETURN(image, menus.shell.decode_icon(*bytes));
+        return std::shared_ptr<const Image>(std::move(image));
+    }
+    return std::get<std::shared_ptr<const Image>>(*source);
 }
 
 // Builds menu objects from creation options and item references. Objects
@@ -304,9 +307,7 @@ Status set_as_app_menu(Menus menus, CommandCall&, std::uint32_t rid) {
 // The application and help menus of another desktop's global menu bar: this
 // desktop has none, so once the menu is known there is nothing to do.
 Status no_meaning_here(Menus menus, CommandCall&, std::uint32_t rid) {
-    auto menu = shown_menu(menus, rid);
-    if (!menu)
-        return menu.error();
+    VEYRA_RETURN_IF_ERROR(shown_menu(menus, rid));
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "access/families/webview_family.h"
 
 #include "access/core/window_values.h"
+#include "access/families/target_window.h"
 
 #include <type_traits>
 #include <utility>
@@ -55,10 +56,12 @@ std::vector<Command> creating_commands(WebViewShell& shell) {
             [&shell](CommandCall& call, const std::optional<std::string>& label,
                      const std::optional<std::string>& window_label,
                      WebViewDefinitionValue& options) -> Status {
-                std::string window = window_label.value_or("");
-                if (window.empty())
-                    window = label ? *label : shell.window_of(call.sender());
-                return shell.create_webview(window, std::move(options));
+                // An empty `windowLabel` names no window.
+                const auto& named = window_label && !window_label->empty() ? window_label : label;
+                return shell.create_webview(
+                    target_window(named, call.sender(),
+                                  [&shell](auto& sender) { return shell.window_of(sender); }),
+                    std::move(options));
             },
             optional_argument<std::string>("label"), optional_argument<std::string>("windowLabel"),
             argument_read_by("options", read_webview_options)),

@@ -1,5 +1,8 @@
 #include "access/families/window_family.h"
 
+#include "access/families/icon_argument.h"
+#include "access/families/target_window.h"
+
 #include <functional>
 #include <type_traits>
 #include <utility>
@@ -16,7 +19,10 @@ template <typename Operation, typename... Values>
 Command window_command(WindowShell& shell, std::string_view name, Operation operation,
                        Argument<Values>... arguments) {
     auto find = [&shell](CommandCall& call, const std::optional<std::string>& label) {
-        return shell.find_window(label ? *label : shell.window_of_webview(call.sender()));
+        return shell.find_window(
+            target_window(label, call.sender(), [&shell](const std::string& sender) {
+                return shell.window_of_webview(sender);
+            }));
     };
     return target_command(name, find, std::move(operation), std::move(arguments)...);
 }
@@ -37,48 +43,33 @@ void toggle_maximize_if_allowed(WindowOperations& window) {
         window.toggle_maximize();
 }
 
-// Raw pixels {rgba, width, height} of an icon.
-Result<WindowIcon> read_icon_pixels(const CommandArguments& arguments, std::string_view name,
-                                    const json& value) {
-    auto image = std::make_shared<Image>();
-    const json& rgba = value.value("rgba", json());
-    int width = value.value("width", 0), height = value.value("height", 0);
-    bool bytes = rgba.is_array();
-    for (const auto& item : rgba)
-        bytes = bytes && item.is_number_unsigned() && item.get<unsigned>() <= 255;
-    if (!bytes || width <= 0 || height <= 0 ||
-        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
-        return arguments.fail(name, "expected `rgba` of width × height × 4 bytes");
-    for (const auto& item : rgba)
-        image->rgba.push_back(static_cast<std::uint8_t>(item.get<unsigned>()));
-    image->width = static_cast<std::uint32_t>(width);
-    image->height = static_cast<std::uint32_t>(height);
-    return WindowIcon(std::shared_ptr<const Image>(std::move(image)));
-}
-
 // An icon: the id of an image in the resource table, {rgba, width, height}
 // with raw pixels, or the bytes of an image file (PNG, JPEG, ICO, ...) as an
 // array of numbers.
 Argument<WindowIcon> icon_argument(std::string_view name, ResourceTable& resources) {
-    return argument_read_by(
-        name,
-        [&resources](const CommandArguments& arguments,
-                     std::string_view member) -> Result<WindowIcon> {
-            VEYRA_ASSIGN_OR_RETURN(value, arguments.required<json>(member));
-            if (value.is_number_unsigned()) {
-                VEYRA_ASSIGN_OR_RETURN(image, resources.get<Image>(value.get<std::uint32_t>()));
-                if (image->width == 0 || image->height == 0)
-                    return arguments.fail(member, "the image is empty");
-                return WindowIcon(std::shared_ptr<const Image>(image));
-            }
-            if (value.is_object())
-                return read_icon_pixels(arguments, member, value);
-            auto bytes = arguments.required<Bytes>(member);
-            if (!bytes || bytes->empty())
-                return arguments.fail(member,
-                                      "expected the bytes of an image or {rgba, width, height}");
-            return WindowIcon(std::move(*bytes));
-        });
+    static constexpr IconForms window_icon_forms{
+        .not_an_icon = "expected the bytes of an image or {rgba, width, height}",
+        .bad_bytes = "expected the bytes of an image or {rgba, width, height}",
+        .empty_bytes_accepted = false,
+        .bad_pixels = "expected `rgba` of width × height × 4 bytes",
+    };
+    return argument_read_by(name,
+                            [&resources](const CommandArguments& arguments,
+                                         std::string_view member) -> Result<WindowIcon> {
+                                VEYRA_ASSIGN_OR_RETURN(value, arguments.required<json>(member));
+                                auto icon = read_icon(value, window_icon_forms);
+                                if (!icon)
+                                    return arguments.fail(member, icon.error().message);
+                                if (const auto* rid = std::get_if<std::uint32_t>(&*icon)) {
+                                    VEYRA_ASSIGN_OR_RETURN(image, resources.get<Image>(*rid));
+                                    if (image->width == 0 || image->height == 0)
+                                        return arguments.fail(member, "the image is empty");
+                                    return WindowIcon(std::shared_ptr<const Image>(image));
+                                }
+                                if (auto* bytes = std::get_if<Bytes>(&*icon))
+                                    return WindowIcon(std::move(*bytes));
+                                return WindowIcon(std::get<std::shared_ptr<const Image>>(*icon));
+                            });
 }
 
 CommandTable window_commands(WindowShell& shell, ResourceTable& resources) {

@@ -1,6 +1,8 @@
 #include "access/gtk/desktop_menus.h"
 
+#include "access/families/target_window.h"
 #include "access/gtk/pixbuf_decoding.h"
+#include "access/gtk/webview_window.h"
 #include "shell/core/version.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/web_view.h"
@@ -80,13 +82,10 @@ struct DesktopMenus::ItemLink {
 DesktopMenus::~DesktopMenus() = default;
 
 Result<std::shared_ptr<Window>> DesktopMenus::find_window(const MenuWindow& window) const {
-    std::string label;
-    if (window.label) {
-        label = *window.label;
-    } else {
-        auto sender = m_application.webviews().find(window.sender_webview);
-        label = sender ? sender->window_label() : window.sender_webview;
-    }
+    std::string label =
+        target_window(window.label, window.sender_webview, [this](const std::string& sender) {
+            return window_of_webview(m_application, sender);
+        });
     auto found = m_application.windows().find(label);
     if (!found)
         return Error{"window not found"};
@@ -94,10 +93,8 @@ Result<std::shared_ptr<Window>> DesktopMenus::find_window(const MenuWindow& wind
 }
 
 Status DesktopMenus::set_window_menu(std::shared_ptr<MenuNode> menu, const MenuWindow& window) {
-    auto target = find_window(window);
-    if (!target)
-        return target.error();
-    return show_bar(*target, std::move(menu));
+    VEYRA_ASSIGN_OR_RETURN(target, find_window(window));
+    return show_bar(target, std::move(menu));
 }
 
 Status DesktopMenus::set_app_menu(std::shared_ptr<MenuNode> menu) {
@@ -325,17 +322,15 @@ void DesktopMenus::run_predefined(PredefinedItem item, const std::string& label)
 
 Status DesktopMenus::popup(std::shared_ptr<MenuNode> menu, const MenuWindow& window,
                            std::optional<MenuPoint> at) {
-    auto target = find_window(window);
-    if (!target)
-        return target.error();
-    GtkWidget* toplevel = GTK_WIDGET((*target)->gtk_window());
+    VEYRA_ASSIGN_OR_RETURN(target, find_window(window));
+    GtkWidget* toplevel = GTK_WIDGET(target->gtk_window());
     GdkWindow* surface = gtk_widget_get_window(toplevel);
     if (!surface || !gtk_widget_get_visible(toplevel))
         return Error{"the window is not shown"};
 
     Popup popup{menu, retain_gobject(gtk_menu_new())};
     GtkMenu* widget = GTK_MENU(popup.widget.get());
-    fill(GTK_MENU_SHELL(widget), *menu, nullptr, (*target)->label());
+    fill(GTK_MENU_SHELL(widget), *menu, nullptr, target->label());
     gtk_widget_show_all(GTK_WIDGET(widget));
     gtk_menu_attach_to_widget(widget, toplevel, nullptr);
     g_signal_connect_data(

@@ -2,6 +2,7 @@
 
 #include "shell/core/glib_ptr.h"
 #include "shell/gtk/application.h"
+#include "shell/gtk/gdk_color.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window.h"
@@ -62,8 +63,7 @@ public:
         webkit_web_view_set_zoom_level(m_webview->view(), level);
     }
     void set_background_color(const RgbaColor& color) override {
-        GdkRGBA rgba{color.red / 255.0, color.green / 255.0, color.blue / 255.0,
-                     color.alpha / 255.0};
+        GdkRGBA rgba = gdk_color_of(color);
         webkit_web_view_set_background_color(m_webview->view(), &rgba);
     }
 

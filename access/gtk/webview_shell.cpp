@@ -1,6 +1,7 @@
 #include "access/gtk/webview_shell.h"
 
 #include "access/gtk/webview_on_screen.h"
+#include "access/gtk/webview_window.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window.h"
@@ -21,8 +22,7 @@ public:
     }
 
     std::string window_of(const std::string& webview_label) override {
-        auto webview = m_application.webviews().find(webview_label);
-        return webview ? webview->window_label() : webview_label;
+        return window_of_webview(m_application, webview_label);
     }
 
     std::vector<WebViewListing> all() override {

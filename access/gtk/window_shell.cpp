@@ -2,8 +2,10 @@
 
 #include "access/gtk/launcher_entry.h"
 #include "access/gtk/pixbuf_decoding.h"
+#include "access/gtk/webview_window.h"
 #include "shell/core/command_arguments.h"
 #include "shell/gtk/application.h"
+#include "shell/gtk/gdk_color.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window.h"
 #include "shell/gtk/window_builder.h"
@@ -109,8 +111,7 @@ void set_cursor(Window& window) {
 void set_window_background(Window& window, const std::optional<RgbaColor>& color) {
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
     if (color) {
-        GdkRGBA rgba{color->red / 255.0, color->green / 255.0, color->blue / 255.0,
-                     color->alpha / 255.0};
+        GdkRGBA rgba = gdk_color_of(*color);
         gtk_widget_override_background_color(widget_of(window), GTK_STATE_FLAG_NORMAL, &rgba);
     } else {
         gtk_widget_override_background_color(widget_of(window), GTK_STATE_FLAG_NORMAL, nullptr);
@@ -427,9 +428,7 @@ private:
     GtkWindow* gtk() { return gtk_of(window()); }
     GtkWidget* widget() { return widget_of(window()); }
     Status launcher_update(const LauncherUpdate& update) {
-        auto sent = send_launcher_update(m_application, update);
-        if (!sent)
-            return sent.error();
+        VEYRA_RETURN_IF_ERROR(send_launcher_update(m_application, update));
         return {};
     }
 
@@ -449,8 +448,7 @@ public:
             std::make_shared<ToolkitWindow>(m_application, std::move(window)));
     }
     std::string window_of_webview(const std::string& webview_label) override {
-        auto webview = m_application.webviews().find(webview_label);
-        return webview ? webview->window_label() : webview_label;
+        return veyra::window_of_webview(m_application, webview_label);
     }
     std::vector<std::string> window_labels() override {
         std::vector<std::string> labels;
@@ -459,9 +457,7 @@ public:
         return labels;
     }
     Status create_window(WindowDefinition definition) override {
-        auto built = build_window(m_application, std::move(definition));
-        if (!built)
-            return built.error();
+        VEYRA_RETURN_IF_ERROR(build_window(m_application, std::move(definition)));
         return {};
     }
 

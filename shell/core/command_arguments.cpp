@@ -26,22 +26,20 @@ const nlohmann::json* CommandArguments::find(std::string_view name) const {
     return member == m_object->end() ? nullptr : &*member;
 }
 
-Result<Bytes> CommandArguments::bytes(std::string_view name, const nlohmann::json& member) const {
-    if (!member.is_array()) {
+Result<Bytes> CommandArguments::byte_array(const nlohmann::json& value) {
+    if (!value.is_array()) {
         try {
-            (void)member.get<Bytes>(); // the library's message for the wrong type
+            (void)value.get<Bytes>(); // the library's message for the wrong type
         } catch (const nlohmann::json::exception& error) {
-            return fail(name, error.what());
+            return Error{error.what()};
         }
-        return fail(name, "expected an array of byte values");
+        return Error{"expected an array of byte values"};
     }
     Bytes bytes;
-    bytes.reserve(member.size());
-    for (const auto& element : member) {
-        auto value = integer_in_range(element, 0, 255);
-        if (!value)
-            return fail(name, value.error().message);
-        bytes.push_back(static_cast<std::uint8_t>(*value));
+    bytes.reserve(value.size());
+    for (const auto& element : value) {
+        VEYRA_ASSIGN_OR_RETURN(byte, integer_in_range(element, 0, 255));
+        bytes.push_back(static_cast<std::uint8_t>(byte));
     }
     return bytes;
 }

@@ -66,6 +66,11 @@ public:
 
     std::string_view command() const { return m_command; }
 
+    // The bytes of a JSON array of byte values, each an integer from 0 to
+    // 255; the library's message or the refused element's reason otherwise.
+    // Callers that word their own refusal use it directly.
+    static Result<Bytes> byte_array(const nlohmann::json& value);
+
 private:
     template <typename T>
     Result<T> convert(std::string_view name, const nlohmann::json& member) const {
@@ -86,8 +91,13 @@ private:
         }
     }
 
-    // An array of byte values, each an integer from 0 to 255.
-    Result<Bytes> bytes(std::string_view name, const nlohmann::json& member) const;
+    // A `byte_array` argument.
+    Result<Bytes> bytes(std::string_view name, const nlohmann::json& member) const {
+        auto bytes = byte_array(member);
+        if (!bytes)
+            return fail(name, bytes.error().message);
+        return bytes;
+    }
     static std::string missing_member_message(std::string_view name);
     // The integer value of a JSON number without a fraction inside
     // [low, high]; the reason otherwise.

@@ -6,6 +6,7 @@
 #include "shell/core/shell_scripts.h"
 #include "shell/core/start_address.h"
 #include "shell/gtk/application.h"
+#include "shell/gtk/gdk_color.h"
 #include "shell/gtk/page_recovery.h"
 #include "shell/gtk/uri_schemes.h"
 #include "shell/gtk/web_view.h"
@@ -24,10 +25,6 @@ Status check_label(Application& application, const std::string& label) {
     if (application.webviews().contains(label))
         return Error{"a webview with label `" + label + "` already exists"};
     return {};
-}
-
-GdkRGBA to_gdk(const RgbaColor& color) {
-    return {color.red / 255.0, color.green / 255.0, color.blue / 255.0, color.alpha / 255.0};
 }
 
 void set_window_icon(GtkWindow* window, const RgbaImage& image) {
@@ -100,7 +97,7 @@ GtkWidget* create_toolkit_window(Application& application, const WindowDefinitio
     if (definition.icon)
         set_window_icon(window, *definition.icon);
     if (definition.window_background_color) {
-        GdkRGBA color = to_gdk(*definition.window_background_color);
+        GdkRGBA color = gdk_color_of(*definition.window_background_color);
         G_GNUC_BEGIN_IGNORE_DEPRECATIONS
         gtk_widget_override_background_color(widget, GTK_STATE_FLAG_NORMAL, &color);
         G_GNUC_END_IGNORE_DEPRECATIONS
@@ -250,7 +247,7 @@ Result<std::shared_ptr<WebView>> create_webview(Application& application, Window
         GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(web_view, &clear);
     } else if (options.background_color) {
-        GdkRGBA color = to_gdk(*options.background_color);
+        GdkRGBA color = gdk_color_of(*options.background_color);
         webkit_web_view_set_background_color(web_view, &color);
     }
     apply_settings(web_view, options);

@@ -46,6 +46,32 @@ TEST(CommandArguments, IntegersAreRangeChecked) {
     }
 }
 
+TEST(CommandArguments, ByteArraysHoldIntegersFrom0To255) {
+    struct Case {
+        const char* json;
+        std::optional<veyra::Bytes> bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"[]", veyra::Bytes{}, ""},
+        {"[0, 255, 7.0]", veyra::Bytes{0, 255, 7}, ""},
+        {"[1, 256]", std::nullopt, "invalid value: 256, expected an integer from 0 to 255"},
+        {"[-1]", std::nullopt, "invalid value: -1, expected an integer from 0 to 255"},
+        {"[\"1\"]", std::nullopt,
+         "[json.exception.type_error.302] type must be number, but is string"},
+        {"\"abc\"", std::nullopt,
+         "[json.exception.type_error.302] type must be array, but is string"},
+    };
+    for (const auto& c : cases) {
+        auto bytes = CommandArguments::byte_array(nlohmann::json::parse(c.json));
+        ASSERT_EQ(bytes.ok(), c.bytes.has_value()) << c.json;
+        if (bytes)
+            EXPECT_EQ(*bytes, *c.bytes) << c.json;
+        else
+            EXPECT_EQ(bytes.error().message, c.reason) << c.json;
+    }
+}
+
 TEST(CommandArguments, OptionalArgumentsTreatNullAsAbsent) {
     auto payload = body(R"({"path":null,"other":"x"})");
     CommandArguments arguments("resolve_directory", payload);
