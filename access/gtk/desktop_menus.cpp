@@ -19,11 +19,6 @@ namespace {
 // Menu icons are shown at the size of the desktop's small icons.
 constexpr int icon_size = 16;
 
-struct EventDeleter {
-    void operator()(GdkEvent* event) const { gdk_event_free(event); }
-};
-using EventPtr = std::unique_ptr<GdkEvent, EventDeleter>;
-
 GdkModifierType modifier_mask(AcceleratorModifier modifiers) {
     int mask = 0;
     if (has_modifier(modifiers, AcceleratorModifier::shift))
@@ -58,10 +53,9 @@ WebKitWebView* page_of(Application& application, const std::string& window) {
 }
 
 void destroy_children(GtkWidget* shell) {
-    GList* children = gtk_container_get_children(GTK_CONTAINER(shell));
-    for (GList* child = children; child; child = child->next)
+    GListPtr children(gtk_container_get_children(GTK_CONTAINER(shell)));
+    for (GList* child = children.get(); child; child = child->next)
         gtk_widget_destroy(GTK_WIDGET(child->data));
-    g_list_free(children);
 }
 
 // The holder of a weak reference to the menus, for a callback of the
@@ -339,7 +333,7 @@ Status DesktopMenus::popup(std::shared_ptr<MenuNode> menu, const MenuWindow& win
 
     // The toolkit places and grabs a context menu from the event that asked
     // for it; a command has none, so it gets a press of the pointer now.
-    EventPtr trigger(gdk_event_new(GDK_BUTTON_PRESS));
+    GdkEventPtr trigger(gdk_event_new(GDK_BUTTON_PRESS));
     trigger->button.window = GDK_WINDOW(g_object_ref(surface));
     trigger->button.time = GDK_CURRENT_TIME;
     trigger->button.button = 3;

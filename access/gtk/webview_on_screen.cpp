@@ -121,9 +121,8 @@ private:
         auto keep = retain_gobject(widget());
         if (GtkWidget* parent = gtk_widget_get_parent(widget()))
             gtk_container_remove(GTK_CONTAINER(parent), widget());
-        GList* children = gtk_container_get_children(GTK_CONTAINER(target.container()));
+        GListPtr children(gtk_container_get_children(GTK_CONTAINER(target.container())));
         bool empty = children == nullptr;
-        g_list_free(children);
         if (empty) {
             m_webview->placement() = {};
             gtk_box_pack_start(GTK_BOX(target.container()), widget(), TRUE, TRUE, 0);

@@ -1,5 +1,7 @@
 #include "shell/core/allocator_tuning.h"
 
+#include "shell/core/glib_ptr.h"
+
 #include <glib.h>
 #include <malloc.h>
 
@@ -39,10 +41,10 @@ void tune_allocator_for_request_bodies() {
 void return_freed_memory_when_idle() {
     if (pending_trim)
         g_source_destroy(pending_trim); // the wait starts again from now
-    pending_trim = g_timeout_source_new_seconds(idle_seconds_before_trim);
-    g_source_set_callback(pending_trim, trim_heap, nullptr, nullptr);
-    g_source_attach(pending_trim, g_main_context_get_thread_default());
-    g_source_unref(pending_trim); // the context keeps it until it has run
+    GSourcePtr source(g_timeout_source_new_seconds(idle_seconds_before_trim));
+    g_source_set_callback(source.get(), trim_heap, nullptr, nullptr);
+    g_source_attach(source.get(), g_main_context_get_thread_default());
+    pending_trim = source.get(); // the context keeps it until it has run
 }
 
 } // namespace veyra

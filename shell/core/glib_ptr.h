@@ -26,6 +26,10 @@ template <auto release> struct ReleasedBy {
 using GCharPtr = std::unique_ptr<char, GFreeDeleter>;
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 using GUriPtr = std::unique_ptr<GUri, GUriDeleter>;
+// A main-loop source: once attached, its context holds a reference of its own.
+using GSourcePtr = std::unique_ptr<GSource, ReleasedBy<g_source_unref>>;
+// A list whose cells are owned, not the data they point to.
+using GListPtr = std::unique_ptr<GList, ReleasedBy<g_list_free>>;
 
 // Collects a GError out-parameter: `call(..., error.out())`.
 class GErrorSlot {

@@ -82,5 +82,10 @@ using GBytesPtr = std::unique_ptr<GBytes, GBytesDeleter>;
 // Reference-counted toolkit and engine types that are no GObjects.
 using GtkTargetListPtr = std::unique_ptr<GtkTargetList, ReleasedBy<gtk_target_list_unref>>;
 using WebKitUserScriptPtr = std::unique_ptr<WebKitUserScript, ReleasedBy<webkit_user_script_unref>>;
+using WebKitApplicationInfoPtr =
+    std::unique_ptr<WebKitApplicationInfo, ReleasedBy<webkit_application_info_unref>>;
+using WebKitNetworkProxySettingsPtr =
+    std::unique_ptr<WebKitNetworkProxySettings, ReleasedBy<webkit_network_proxy_settings_free>>;
+using GdkEventPtr = std::unique_ptr<GdkEvent, ReleasedBy<gdk_event_free>>;
 
 } // namespace veyra

@@ -85,11 +85,10 @@ bool MainLoop::post(std::function<void()> work) {
         m_drain_scheduled = true;
         // A source of its own (never a direct call): the work runs on the
         // next iteration of the main thread's loop.
-        GSource* source = g_idle_source_new();
-        g_source_set_priority(source, G_PRIORITY_DEFAULT);
-        g_source_set_callback(source, drain_queue, this, nullptr);
-        g_source_attach(source, m_context);
-        g_source_unref(source);
+        GSourcePtr source(g_idle_source_new());
+        g_source_set_priority(source.get(), G_PRIORITY_DEFAULT);
+        g_source_set_callback(source.get(), drain_queue, this, nullptr);
+        g_source_attach(source.get(), m_context);
     }
     return true;
 }

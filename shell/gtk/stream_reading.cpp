@@ -1,5 +1,7 @@
 #include "shell/gtk/stream_reading.h"
 
+#include "shell/core/glib_ptr.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -120,11 +122,10 @@ gboolean on_stream_readable(GObject*, gpointer data) noexcept {
 }
 
 void wait_until_readable(StreamReadPtr read, GPollableInputStream* pollable) {
-    GSource* source = g_pollable_input_stream_create_source(pollable, nullptr);
-    g_source_set_callback(source, G_SOURCE_FUNC(on_stream_readable),
+    GSourcePtr source(g_pollable_input_stream_create_source(pollable, nullptr));
+    g_source_set_callback(source.get(), G_SOURCE_FUNC(on_stream_readable),
                           new StreamReadPtr(std::move(read)), free_waiting_read);
-    g_source_attach(source, g_main_context_get_thread_default());
-    g_source_unref(source);
+    g_source_attach(source.get(), g_main_context_get_thread_default());
 }
 
 void read_next_block_async(StreamReadPtr read);

@@ -132,11 +132,10 @@ void WebContextStore::set_automation_view(WebContextEntry& entry, WebKitWebView*
 void WebContextStore::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session,
                                             gpointer data) noexcept {
     const auto& identity = static_cast<WebContextEntry*>(data)->automation_identity;
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, identity.name.c_str());
-    webkit_application_info_set_version(info, identity.major, identity.minor, identity.micro);
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
+    WebKitApplicationInfoPtr info(webkit_application_info_new());
+    webkit_application_info_set_name(info.get(), identity.name.c_str());
+    webkit_application_info_set_version(info.get(), identity.major, identity.minor, identity.micro);
+    webkit_automation_session_set_application_info(session, info.get());
     // A driver asks the session for a browsing context: it gets the web view
     // that already shows the application.
     g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), data);

@@ -222,12 +222,11 @@ Result<std::shared_ptr<WebView>> create_webview(Application& application, Window
     auto context = application.web_contexts().select(options.data_directory,
                                                      options.private_browsing, prepared.label);
     if (options.proxy_address) {
-        WebKitNetworkProxySettings* proxy =
-            webkit_network_proxy_settings_new(options.proxy_address->c_str(), nullptr);
+        WebKitNetworkProxySettingsPtr proxy(
+            webkit_network_proxy_settings_new(options.proxy_address->c_str(), nullptr));
         webkit_website_data_manager_set_network_proxy_settings(
             webkit_web_context_get_website_data_manager(context->context.get()),
-            WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy);
-        webkit_network_proxy_settings_free(proxy);
+            WEBKIT_NETWORK_PROXY_MODE_CUSTOM, proxy.get());
     }
 
     auto manager = adopt_gobject(webkit_user_content_manager_new());
