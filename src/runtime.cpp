@@ -1,5 +1,6 @@
 #include "src/runtime.h"
 
+#include "access/core/access_policy.h"
 #include "access/families/builtin_families.h"
 #include "access/gtk/builtin_services.h"
 #include "access/gtk/desktop_menus.h"
@@ -100,8 +101,7 @@ Status build_application(Application& application, const ProgramDefinition& prog
     }
     // Every web view's context serves the local scheme and the transport.
     application.add_uri_scheme(local_scheme_name, local_asset_handler(application.context()));
-    auto policy = application.context().access_policy ? application.context().access_policy
-                                                      : std::make_shared<const AccessPolicy>();
+    auto policy = access_policy_of(application.context());
     install_request_transport(application, std::make_shared<RequestAuthorizer>(
                                                application, policy, program.app_commands));
     return {};

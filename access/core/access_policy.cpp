@@ -30,6 +30,12 @@ PermissionCatalog make_catalog(const std::vector<std::string_view>& commands,
     return catalog;
 }
 
+std::shared_ptr<const AccessPolicy> access_policy_of(const Context& context) {
+    if (auto policy = std::dynamic_pointer_cast<const AccessPolicy>(context.access_policy))
+        return policy;
+    return std::make_shared<const AccessPolicy>();
+}
+
 AccessPolicy builtin_access_policy() {
     AccessPolicy policy;
     for (const auto& namespace_commands : builtin_namespace_commands())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access/core/url_pattern.h"
+#include "shell/core/context.h"
 
 #include <cstdint>
 #include <map>
@@ -60,7 +61,7 @@ struct ScopeValues {
 
 // The permission set: catalogs (the vocabulary of permissions) and the grant
 // tables keyed by full command text. Read-only once built.
-struct AccessPolicy {
+struct AccessPolicy final : PermissionSet {
     std::map<std::string, PermissionCatalog, std::less<>> catalogs;
     std::map<std::string, std::vector<CommandGrant>, std::less<>> allowed;
     std::map<std::string, std::vector<CommandGrant>, std::less<>> denied;
@@ -79,5 +80,9 @@ PermissionCatalog make_catalog(const std::vector<std::string_view>& commands,
 
 // The built-in policy: ten catalogs and empty grant tables.
 AccessPolicy builtin_access_policy();
+
+// The context's permission set; an empty one (which grants nothing) when the
+// context has none.
+std::shared_ptr<const AccessPolicy> access_policy_of(const Context& context);
 
 } // namespace veyra

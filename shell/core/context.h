@@ -96,7 +96,12 @@ struct RgbaImage {
     const std::uint8_t* pixels = nullptr; // width * height * 4 bytes, static storage
 };
 
-struct AccessPolicy;
+// The permission set as the context carries it: the access layer defines
+// and reads it (`access_policy_of`); the shell only hands it on.
+class PermissionSet {
+public:
+    virtual ~PermissionSet() = default;
+};
 
 // The compiled-in context: everything the program decides about itself.
 // Built once at start-up and read-only afterwards. Later layers (the asset
@@ -108,7 +113,7 @@ struct Context {
     std::shared_ptr<const AssetSource> assets;
     std::optional<RgbaImage> default_window_icon;
     // The permission set; read-only, shared by whoever authorizes requests.
-    std::shared_ptr<const AccessPolicy> access_policy;
+    std::shared_ptr<const PermissionSet> access_policy;
 };
 
 } // namespace veyra

@@ -53,7 +53,7 @@ veyra::Status create_test_window(veyra::Application& application) {
 
 veyra::Context make_test_context() {
     veyra::Context context = quendal::make_context();
-    veyra::AccessPolicy policy = *context.access_policy;
+    veyra::AccessPolicy policy = *veyra::access_policy_of(context);
     auto local_pages = veyra::GrantContext{veyra::GrantContext::Kind::local, "", nullptr};
     const char* remote_source = "http://127.0.0.1:*/*";
     auto remote_pages = veyra::GrantContext{
