@@ -52,10 +52,8 @@ public:
         const nlohmann::json* member = find(name);
         if (!member || member->is_null())
             return std::optional<T>();
-        auto value = convert<T>(name, *member);
-        if (!value)
-            return value.error();
-        return std::optional<T>(std::move(*value));
+        VEYRA_ASSIGN_OR_RETURN(value, convert<T>(name, *member));
+        return std::optional<T>(std::move(value));
     }
 
     // The error for an argument that was read but refused by the command's

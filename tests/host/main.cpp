@@ -45,9 +45,7 @@ veyra::Status create_test_window(veyra::Application& application) {
     // The product never turns keyboard zoom on; the test host does, so the
     // zoom script can be tested.
     definition.webview.zoom_hotkeys = true;
-    auto window = veyra::build_window(application, std::move(definition));
-    if (!window)
-        return window.error();
+    VEYRA_RETURN_IF_ERROR(veyra::build_window(application, std::move(definition)));
     return {};
 }
 
