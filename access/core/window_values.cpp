@@ -302,11 +302,17 @@ Result<std::optional<Theme>> read_optional_theme(const CommandArguments& argumen
     VEYRA_ASSIGN_OR_RETURN(text, arguments.optional<std::string>(name));
     if (!text)
         return std::optional<Theme>();
-    if (*text == "light")
-        return std::optional<Theme>(Theme::light);
-    if (*text == "dark")
-        return std::optional<Theme>(Theme::dark);
+    if (auto theme = theme_named(*text))
+        return theme;
     return arguments.fail(name, "expected null, \"light\" or \"dark\"");
+}
+
+std::optional<Theme> theme_named(std::string_view name) {
+    if (name == "light")
+        return Theme::light;
+    if (name == "dark")
+        return Theme::dark;
+    return std::nullopt;
 }
 
 const char* theme_name(Theme theme) {
@@ -396,8 +402,8 @@ Result<WindowDefinition> read_window_options(const CommandArguments& arguments,
     read_bool(options, "focusable", window.focusable);
     read_bool(options, "skipTaskbar", window.skip_taskbar);
     read_bool(options, "visibleOnAllWorkspaces", window.visible_on_all_workspaces);
-    if (auto theme = string_member(options, "theme"); theme == "light" || theme == "dark")
-        definition.theme = *theme == "dark" ? Theme::dark : Theme::light;
+    if (auto theme = string_member(options, "theme"))
+        definition.theme = theme_named(*theme);
 
     VEYRA_RETURN_IF_ERROR(read_webview_attributes(arguments, name, options, definition.webview));
     if (definition.webview.background_color)

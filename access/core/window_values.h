@@ -74,6 +74,8 @@ Result<Attention> read_attention(const CommandArguments& arguments, std::string_
 Result<std::optional<Theme>> read_optional_theme(const CommandArguments& arguments,
                                                  std::string_view name);
 const char* theme_name(Theme theme);
+// The theme of that name ("light" or "dark"); nothing for any other text.
+std::optional<Theme> theme_named(std::string_view name);
 
 // Bounds of a window's inner size in logical pixels; an absent bound is none.
 struct SizeConstraints {

@@ -1,5 +1,6 @@
 #include "access/families/app_family.h"
 
+#include "access/core/window_values.h"
 #include "access/families/image_family.h"
 
 namespace veyra {
@@ -34,10 +35,8 @@ Result<std::optional<Theme>> theme_choice(const CommandArguments& arguments,
     VEYRA_ASSIGN_OR_RETURN(name, arguments.optional<std::string>(member));
     if (!name)
         return std::optional<Theme>();
-    if (*name == "light")
-        return std::optional<Theme>(Theme::light);
-    if (*name == "dark")
-        return std::optional<Theme>(Theme::dark);
+    if (auto theme = theme_named(*name))
+        return theme;
     return arguments.fail(member, "unknown variant `" + *name + "`, expected `light` or `dark`");
 }
 
