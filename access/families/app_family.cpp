@@ -64,12 +64,12 @@ AppFamily::AppFamily(AppFacts facts, ResourceTable& resources, std::shared_ptr<A
                 }),
         command("supports_multiple_windows", RunsOn::any_thread,
                 [](CommandCall&) { return nlohmann::json(true); }),
-        command("app_show", RunsOn::any_thread,
+        command("app_show", RunsOn::main_thread,
                 [&shell](CommandCall&) {
                     shell->show_windows();
                     return nlohmann::json();
                 }),
-        command("app_hide", RunsOn::any_thread,
+        command("app_hide", RunsOn::main_thread,
                 [&shell](CommandCall&) {
                     shell->hide_windows();
                     return nlohmann::json();
@@ -91,7 +91,7 @@ AppFamily::AppFamily(AppFacts facts, ResourceTable& resources, std::shared_ptr<A
             [this](CommandCall& call, std::int32_t code) { return exit(call, code); },
             argument<std::int32_t>("code")),
         command(
-            "set_app_theme", RunsOn::any_thread,
+            "set_app_theme", RunsOn::main_thread,
             [&shell](CommandCall&, const std::optional<Theme>& theme) {
                 shell->set_theme(theme);
                 return nlohmann::json();

@@ -16,8 +16,9 @@ namespace veyra {
 // The version of the window shell itself, which `veyra_version` reports.
 inline constexpr std::string_view shell_version = "0.1.0";
 
-// What the "app" family asks of the window shell. Calls may come from any
-// thread; the shell carries toolkit work to the main thread.
+// What the "app" family asks of the window shell. Showing, hiding and the
+// theme are asked on the main thread (their commands run there); the exit
+// request may come from any thread.
 class AppControl {
 public:
     virtual ~AppControl() = default;

@@ -11,9 +11,8 @@
 namespace veyra {
 namespace {
 
-// Application-wide operations on the toolkit, posted to the main loop. They
-// never run inside the command: the family registry's lock is held there, and
-// the window events these operations cause are told to every family.
+// Application-wide operations on the toolkit; the commands that ask for them
+// run on the main thread.
 class ToolkitAppControl final : public AppControl {
 public:
     explicit ToolkitAppControl(Application& application) : m_application(application) {}
@@ -24,18 +23,14 @@ public:
     void hide_windows() override {
         for_each_window([](GtkWidget* window) { gtk_widget_hide(window); });
     }
-    void set_theme(std::optional<Theme> theme) override {
-        m_application.main_loop().post([this, theme] { m_application.set_app_theme(theme); });
-    }
+    void set_theme(std::optional<Theme> theme) override { m_application.set_app_theme(theme); }
     void request_exit(std::int32_t code) override { veyra::request_exit(code); }
 
 private:
     template <typename Action> void for_each_window(Action action) {
-        m_application.main_loop().post([this, action] {
-            for (auto& window : m_application.windows().snapshot())
-                if (GtkWindow* toplevel = window->gtk_window())
-                    action(GTK_WIDGET(toplevel));
-        });
+        for (auto& window : m_application.windows().snapshot())
+            if (GtkWindow* toplevel = window->gtk_window())
+                action(GTK_WIDGET(toplevel));
     }
 
     Application& m_application;
