@@ -21,7 +21,12 @@
   }
 
   function transformCallback(callback, once = false) {
-    const id = uid();
+    // An identifier still in the registry belongs to a callback that waits
+    // for its answer: drawing it again would hand that answer to this one.
+    let id = uid();
+    while (callbacks.has(id)) {
+      id = uid();
+    }
     callbacks.set(id, (data) => {
       if (once) {
         unregisterCallback(id);

@@ -272,6 +272,28 @@ def test_invoke_registers_two_callbacks_per_call_and_sends_them(page):
     assert key not in sender_source
 
 
+def test_a_drawn_identifier_still_in_use_is_drawn_again(page):
+    # The random source is made to repeat itself: an identifier that a live
+    # callback holds is passed over, and one that was let go can come again.
+    result = page.driver.execute_script("""
+        const internals = window.__VEYRA_INTERNALS__;
+        const forced = [7, 7, 7, 9, 7];
+        crypto.getRandomValues = (array) => { array[0] = forced.shift(); return array; };
+        const seen = [];
+        try {
+          const first = internals.transformCallback((data) => seen.push(['first', data]), true);
+          const second = internals.transformCallback((data) => seen.push(['second', data]), true);
+          internals.runCallback(first, 1);
+          const third = internals.transformCallback((data) => seen.push(['third', data]), true);
+          internals.runCallback(second, 2);
+          internals.runCallback(third, 3);
+          return [first, second, third, seen, forced.length, internals.callbacks.size];
+        } finally {
+          delete crypto.getRandomValues;
+        }""")
+    assert result == [7, 9, 7, [["first", 1], ["second", 2], ["third", 3]], 0, 0]
+
+
 DRAG_REGIONS = """
 document.body.innerHTML = `
   <div id="plain-region" data-veyra-drag-region style="height: 120px; padding: 20px; background: #ccc">

@@ -27,7 +27,7 @@ import pytest
 from harness.catalog import catalog_command_texts
 from harness.pages import reporting_page_handler, serving
 from harness.program import DriverSession
-from harness.waiting import wait_until
+from harness.waiting import wait_for, wait_until
 
 # Page helpers, installed into a loaded document by `Program.install_helpers`.
 # `transport.settle` turns a call's promise into {ok: description} or
@@ -583,6 +583,37 @@ def test_bounded_input_is_answered_with_errors_and_the_bridge_carries_on(host):
     assert results["answered"] == 5000
     assert results["after"] == {"still": "here"}
     assert any("JSON nested deeper than 4096 levels" in line for line in host.record("errors"))
+
+
+# A burst of echo calls made at once, each with its own number; the page
+# counts the calls that settle and keeps the ones that settle wrongly.
+ECHO_BURST = """
+const count = arguments[0];
+const internals = window.__VEYRA_INTERNALS__;
+const burst = window.burst = { settled: 0, wrong: [] };
+for (let i = 0; i < count; i++) {
+  internals.invoke('plugin:test|echo', { i }).then(
+    (value) => { if (!value || value.i !== i) burst.wrong.push([i, 'resolved', value]); },
+    (failure) => burst.wrong.push([i, 'rejected', failure]),
+  ).finally(() => { burst.settled += 1; });
+}
+"""
+
+
+def test_every_call_of_a_large_burst_settles_with_its_own_answer(launch_test_host, pages):
+    session = launch_test_host(pages.url("/plain?name=burst"))
+    driver = session.driver
+    count = 100_000
+
+    def settled():
+        settled, wrong = driver.execute_script("return [burst.settled, burst.wrong.slice(0, 5)]")
+        assert wrong == [], f"calls settled with another call's answer: {wrong}"
+        return settled
+
+    for burst in ("first", "second"):
+        driver.execute_script(ECHO_BURST, count)
+        wait_for(settled, count, timeout=120, what=f"every call of the {burst} burst to settle")
+    assert driver.execute_script("return window.__VEYRA_INTERNALS__.callbacks.size") == 0
 
 
 LARGE_BODIES = """
