@@ -27,16 +27,17 @@ Result<std::uint32_t> EventHub::listen(const std::string& webview_label, const s
                                        const EventTarget& target, std::uint32_t handler) {
     if (!is_valid_event_name(event))
         return Error{invalid_event_name_error(event)};
-    std::uint32_t id = m_listeners.next_event_id();
+    auto reserved = m_listeners.reserve_event_id();
     VEYRA_ASSIGN_OR_RETURN(target_json, payload_json(target));
     auto page = m_host ? m_host->page(webview_label) : nullptr;
     if (!page)
         return Error{"failed to acquire webview reference"};
     // The page's record is asked for before the native one exists, so an
     // emit never names a listener that the page cannot know yet.
-    VEYRA_RETURN_IF_ERROR(page->evaluate(listen_script(event, target_json, handler, id)));
-    m_listeners.add(webview_label, event, {id, target});
-    return id;
+    VEYRA_RETURN_IF_ERROR(
+        page->evaluate(listen_script(event, target_json, handler, reserved.id())));
+    m_listeners.add(webview_label, event, {reserved.id(), target});
+    return reserved.id();
 }
 
 Status EventHub::deliver(const std::string& event, const nlohmann::json& payload,

@@ -4,9 +4,37 @@
 
 namespace veyra {
 
+EventIdReservation::~EventIdReservation() {
+    std::lock_guard guard(m_store->m_lock);
+    m_store->let_go(m_id);
+}
+
+EventIdReservation ListenerStore::reserve_event_id() {
+    std::lock_guard guard(m_lock);
+    // Only a counter that has come round meets identifiers in use; passing
+    // over them keeps an unlisten or an emit from naming two listeners.
+    while (m_holders.contains(m_next_id))
+        ++m_next_id;
+    std::uint32_t id = m_next_id++;
+    hold(id);
+    return EventIdReservation(*this, id);
+}
+
+void ListenerStore::set_next_event_id(std::uint32_t id) {
+    std::lock_guard guard(m_lock);
+    m_next_id = id;
+}
+
+void ListenerStore::let_go(std::uint32_t id) {
+    auto holders = m_holders.find(id);
+    if (holders != m_holders.end() && --holders->second == 0)
+        m_holders.erase(holders);
+}
+
 void ListenerStore::add(const std::string& webview_label, const std::string& event,
                         JsListener listener) {
     std::lock_guard guard(m_lock);
+    hold(listener.id);
     m_listeners[webview_label][event].push_back(std::move(listener));
 }
 
@@ -16,7 +44,10 @@ void ListenerStore::remove(const std::string& event, std::uint32_t id) {
         auto list = events.find(event);
         if (list == events.end())
             continue;
-        std::erase_if(list->second, [id](const JsListener& listener) { return listener.id == id; });
+        std::size_t removed = std::erase_if(
+            list->second, [id](const JsListener& listener) { return listener.id == id; });
+        for (; removed > 0; --removed)
+            let_go(id);
         if (list->second.empty())
             events.erase(list);
     }
@@ -24,7 +55,13 @@ void ListenerStore::remove(const std::string& event, std::uint32_t id) {
 
 void ListenerStore::remove_webview(const std::string& webview_label) {
     std::lock_guard guard(m_lock);
-    m_listeners.erase(webview_label);
+    auto webview = m_listeners.find(webview_label);
+    if (webview == m_listeners.end())
+        return;
+    for (const auto& [event, list] : webview->second)
+        for (const auto& listener : list)
+            let_go(listener.id);
+    m_listeners.erase(webview);
 }
 
 void ListenerStore::visit(const std::string& event, const Visitor& visitor) const {

@@ -2,12 +2,12 @@
 
 #include "bridge/events/event_target.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace veyra {
@@ -19,6 +19,25 @@ struct JsListener {
     friend bool operator==(const JsListener&, const JsListener&) = default;
 };
 
+class ListenerStore;
+
+// An event identifier set aside for a listener that is being recorded: no
+// other listen draws it while the reservation lives, and once the listener
+// is in the store the listener holds it instead.
+class EventIdReservation {
+public:
+    EventIdReservation(ListenerStore& store, std::uint32_t id) : m_store(&store), m_id(id) {}
+    ~EventIdReservation();
+    EventIdReservation(const EventIdReservation&) = delete;
+    EventIdReservation& operator=(const EventIdReservation&) = delete;
+
+    std::uint32_t id() const { return m_id; }
+
+private:
+    ListenerStore* m_store;
+    std::uint32_t m_id;
+};
+
 // The application's page listeners: web-view label → event name → listeners
 // in registration order, behind one lock, and the process's counter of event
 // identifiers.
@@ -28,9 +47,10 @@ public:
     using Visitor =
         std::function<bool(const std::string& webview_label, const std::vector<JsListener>&)>;
 
-    // The next identifier: 0 first, then one more each time, wrapping after
-    // the largest 32-bit number.
-    std::uint32_t next_event_id() { return m_next_id.fetch_add(1, std::memory_order_relaxed); }
+    // The next identifier that no listener holds and no reservation keeps:
+    // 0 first, then one more each time, wrapping after the largest 32-bit
+    // number; the counter passes over identifiers still in use.
+    EventIdReservation reserve_event_id();
 
     void add(const std::string& webview_label, const std::string& event, JsListener listener);
     // Removes every listener with the identifier from the lists for the event
@@ -56,11 +76,18 @@ public:
 
     // Sets the counter, so that wrapping can be seen without four billion
     // registrations.
-    void set_next_event_id(std::uint32_t id) { m_next_id.store(id); }
+    void set_next_event_id(std::uint32_t id);
 
 private:
-    std::atomic<std::uint32_t> m_next_id{0};
+    friend class EventIdReservation;
+    // Under the lock: one holder more or less of the identifier.
+    void hold(std::uint32_t id) { ++m_holders[id]; }
+    void let_go(std::uint32_t id);
+
     mutable std::mutex m_lock;
+    std::uint32_t m_next_id = 0;
+    // How many listeners and reservations hold each identifier in use.
+    std::unordered_map<std::uint32_t, std::size_t> m_holders;
     std::map<std::string, std::map<std::string, std::vector<JsListener>>> m_listeners;
 };
 

@@ -30,13 +30,32 @@ TEST(EventScripts, ListenAndEmitScriptsAreExactlyFormatted) {
               "fn && fn({event: 'e', payload: null}, []) })()");
 }
 
-TEST(ListenerStore, IdentifiersCountFromZeroAndWrap) {
+TEST(ListenerStore, IdentifiersCountFromZeroWrapAndPassOverTheOnesInUse) {
     ListenerStore store;
-    EXPECT_EQ(store.next_event_id(), 0u);
-    EXPECT_EQ(store.next_event_id(), 1u);
+    auto record = [&store](const std::string& label) {
+        auto reserved = store.reserve_event_id();
+        store.add(label, "e", {reserved.id(), EventTarget::any()});
+        return reserved.id();
+    };
+    EXPECT_EQ(record("main"), 0u);
+    EXPECT_EQ(store.reserve_event_id().id(), 1u); // given back unused
+    EXPECT_EQ(record("side"), 2u);
+    auto pending = store.reserve_event_id(); // a listen still under way
+    EXPECT_EQ(pending.id(), 3u);
+
+    // Come round, the counter passes over the identifiers of the listeners
+    // and of the listen under way.
     store.set_next_event_id(0xFFFFFFFFu);
-    EXPECT_EQ(store.next_event_id(), 0xFFFFFFFFu);
-    EXPECT_EQ(store.next_event_id(), 0u);
+    EXPECT_EQ(store.reserve_event_id().id(), 0xFFFFFFFFu);
+    EXPECT_EQ(store.reserve_event_id().id(), 1u);
+    EXPECT_EQ(store.reserve_event_id().id(), 4u);
+
+    // Unlistening and the end of a page give their identifiers back.
+    store.remove("e", 0);
+    store.remove_webview("side");
+    store.set_next_event_id(0);
+    for (std::uint32_t expected : {0u, 1u, 2u, 4u})
+        EXPECT_EQ(store.reserve_event_id().id(), expected);
 }
 
 namespace {
