@@ -57,22 +57,30 @@ std::optional<std::filesystem::path> web_data_directory(std::string_view identif
     return *base / std::string(identifier);
 }
 
+std::string os_error_text(int code) {
+    return std::string(std::strerror(code)) + " (os error " + std::to_string(code) + ")";
+}
+
 std::optional<std::string> ensure_private_directory(const std::filesystem::path& directory) {
+    auto failure = [&directory](int code) {
+        return "failed to create directory " + directory.string() + ": " + os_error_text(code);
+    };
     struct stat status {};
-    if (::stat(directory.c_str(), &status) == 0)
+    if (::stat(directory.c_str(), &status) == 0 && S_ISDIR(status.st_mode))
         return std::nullopt;
     std::filesystem::path partial;
     for (const auto& component : directory) {
         partial /= component;
         if (::mkdir(partial.c_str(), 0700) == 0 || errno == EEXIST)
             continue;
-        int code = errno;
-        return "failed to create directory " + directory.string() + ": " + std::strerror(code) +
-               " (os error " + std::to_string(code) + ")";
+        return failure(errno);
     }
-    if (::stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
-        return "failed to create directory " + directory.string() + ": Not a directory (os error " +
-               std::to_string(ENOTDIR) + ")";
+    // Something already there makes creation report success without a
+    // directory: a file, or a link that leads nowhere or round in a circle.
+    if (::stat(directory.c_str(), &status) != 0)
+        return failure(errno);
+    if (!S_ISDIR(status.st_mode))
+        return failure(ENOTDIR);
     return std::nullopt;
 }
 

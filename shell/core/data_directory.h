@@ -32,7 +32,12 @@ std::optional<std::filesystem::path> web_data_directory(std::string_view identif
 
 // Makes sure a directory exists, creating it with its missing parents. New
 // directories get mode 0700: they hold the user's cookies and storage.
-// Returns an error text, or nothing on success.
+// Returns an error text, or nothing on success; a path that is there but is
+// no directory (a file, a link to nothing or a link loop) is an error.
 std::optional<std::string> ensure_private_directory(const std::filesystem::path& directory);
+
+// The system's text for an error number, followed by the number:
+// "Not a directory (os error 20)".
+std::string os_error_text(int code);
 
 } // namespace veyra

@@ -2,6 +2,9 @@
 
 #include "shell/core/glib_ptr.h"
 
+#include <cerrno>
+#include <string_view>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +26,9 @@ std::string first_line(const char* text) {
         line.pop_back();
     return line;
 }
+
+// Below a data directory, what the engine binds into its web processes.
+constexpr std::string_view sandbox_bound_data_paths[] = {"mediakeys/v1"};
 
 } // namespace
 
@@ -67,6 +73,18 @@ std::vector<SandboxPath> sandbox_paths_to_add(bool wayland, const EnvironmentLoo
     if (std::filesystem::is_socket(*display, error))
         paths.push_back({*display, true});
     return paths;
+}
+
+std::optional<std::string> sandbox_data_path_problem(const std::filesystem::path& data_directory) {
+    for (std::string_view relative : sandbox_bound_data_paths) {
+        auto path = data_directory / relative;
+        struct stat status {};
+        if (::stat(path.c_str(), &status) == 0 || errno == ENOENT)
+            continue;
+        int code = errno;
+        return "the web process sandbox cannot reach " + path.string() + ": " + os_error_text(code);
+    }
+    return std::nullopt;
 }
 
 } // namespace veyra

@@ -39,4 +39,13 @@ struct SandboxPath {
 // passes over a path that does not exist when the web process starts.
 std::vector<SandboxPath> sandbox_paths_to_add(bool wayland, const EnvironmentLookup& environment);
 
+// A path below a web context's data directory that the engine binds into
+// every sandboxed web process (its media-key storage) but that cannot be
+// reached, as one line naming the path and the reason; nothing when all can.
+// The bind passes over a path that does not exist (the engine makes it when
+// it can), but any other failure to reach it (a file or a link loop on the
+// way, a directory the user may not search) stops the web process before it
+// starts, and the engine then ends the whole program.
+std::optional<std::string> sandbox_data_path_problem(const std::filesystem::path& data_directory);
+
 } // namespace veyra

@@ -5,6 +5,7 @@
 #include "shell/core/script_template.h"
 #include "shell/core/shell_scripts.h"
 #include "shell/core/start_address.h"
+#include "shell/core/web_process_sandbox.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/gdk_color.h"
 #include "shell/gtk/page_recovery.h"
@@ -190,6 +191,8 @@ Result<PreparedWebView> prepare_webview(Application& application, const std::str
             web_data_directory(application.context().settings.identifier, process_environment());
         if (directory) {
             if (auto error = ensure_private_directory(*directory))
+                return Error{*error};
+            if (auto error = sandbox_data_path_problem(*directory))
                 return Error{*error};
             options.data_directory = *directory;
         }

@@ -2,6 +2,7 @@
 
 import os
 import stat
+from pathlib import Path
 
 import pytest
 
@@ -81,3 +82,28 @@ def test_cookies_and_local_storage_survive_a_restart(launch_driver, app_env, pag
     received = second.driver.find_element("id", "received").text
     assert sorted(received.split("; ")) == ["header_cookie=from-header", "script_cookie=from-script"]
     assert second.driver.execute_script("return localStorage.getItem('remembered')") == "across restarts"
+
+
+def _file_at(path):
+    path.write_text("not a directory")
+
+
+@pytest.mark.parametrize("blocked, reason", [
+    ("", "failed to create directory {}: Not a directory (os error 20)"),
+    ("mediakeys", "the web process sandbox cannot reach {}/mediakeys/v1: Not a directory (os error 20)"),
+], ids=["data-directory", "sandboxed-path-below-it"])
+def test_a_file_in_place_of_a_web_data_directory_ends_the_start_with_one_line(launch_app, app_env, blocked,
+                                                                              reason):
+    directory = Path(app_env["XDG_DATA_HOME"]) / DATA_DIRECTORY_NAME
+    directory.parent.mkdir(parents=True, exist_ok=True)
+    if blocked:
+        directory.mkdir()
+    _file_at(directory / blocked if blocked else directory)
+    program = launch_app()
+    # The program ends by itself, before any web process is started.
+    assert program.wait() == 101
+    lines = program.stderr.splitlines()
+    assert len(lines) == 1, lines
+    assert "Failed to setup app: " in lines[0]
+    assert lines[0].endswith(": " + reason.format(directory)), lines[0]
+    assert program.stdout == ""

@@ -1,9 +1,13 @@
 #include "shell/core/data_directory.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 using namespace veyra;
 
@@ -58,15 +62,52 @@ TEST(DataDirectory, CreatesMissingParentsPrivately) {
     std::filesystem::remove_all(base);
 }
 
-TEST(DataDirectory, ReportsWhatCannotBeCreated) {
-    auto base =
-        std::filesystem::temp_directory_path() / ("quendal-file-test-" + std::to_string(getpid()));
-    {
-        FILE* file = std::fopen(base.c_str(), "w");
-        std::fclose(file);
+// What stands at (or on the way to) the directory's path, and the reason
+// given for it; a link to a directory serves as the directory.
+TEST(DataDirectory, ReportsAPathThatIsNoDirectory) {
+    std::string pattern = std::filesystem::temp_directory_path() / "quendal-dir-test-XXXXXX";
+    const std::filesystem::path base = mkdtemp(pattern.data());
+    struct Case {
+        std::string name;
+        std::function<std::filesystem::path(const std::filesystem::path& at)> make;
+        std::optional<std::string> reason;
+    };
+    auto file = [](const std::filesystem::path& at) {
+        std::ofstream(at) << "not a directory";
+        return at;
+    };
+    const std::vector<Case> cases = {
+        {"file", file, "Not a directory (os error 20)"},
+        {"file-on-the-way", [&](const auto& at) { return file(at) / "child"; },
+         "Not a directory (os error 20)"},
+        {"link-to-nothing",
+         [&](const auto& at) {
+             std::filesystem::create_symlink(base / "nowhere", at);
+             return at;
+         },
+         "No such file or directory (os error 2)"},
+        {"link-loop",
+         [](const auto& at) {
+             std::filesystem::create_symlink(at, at);
+             return at;
+         },
+         "Too many levels of symbolic links (os error 40)"},
+        {"link-to-directory",
+         [&](const auto& at) {
+             std::filesystem::create_directory(base / "real");
+             std::filesystem::create_directory_symlink(base / "real", at);
+             return at;
+         },
+         std::nullopt},
+    };
+    for (const auto& [name, make, reason] : cases) {
+        SCOPED_TRACE(name);
+        auto target = make(base / name);
+        auto error = ensure_private_directory(target);
+        if (reason)
+            EXPECT_EQ(error, "failed to create directory " + target.string() + ": " + *reason);
+        else
+            EXPECT_EQ(error, std::nullopt);
     }
-    auto error = ensure_private_directory(base / "child");
-    ASSERT_TRUE(error);
-    EXPECT_NE(error->find("os error"), std::string::npos);
-    std::filesystem::remove(base);
+    std::filesystem::remove_all(base);
 }

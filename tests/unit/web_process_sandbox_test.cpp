@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace veyra;
 
@@ -116,4 +118,50 @@ TEST(SandboxPaths, AddsAWaylandSocketNamedByAnAbsolutePath) {
             << wayland << " " << testing::PrintToString(environment);
     }
     close(listener);
+}
+
+// The engine binds its media-key storage below the data directory into every
+// web process: a missing path is passed over, one that cannot be reached is
+// reported with the reason.
+TEST(SandboxPaths, ReportsADataPathTheSandboxCannotReach) {
+    struct Case {
+        std::string name;
+        std::function<void(const std::filesystem::path& data)> make;
+        std::optional<std::string> reason;
+    };
+    const std::vector<Case> cases = {
+        {"missing", [](const auto&) {}, std::nullopt},
+        {"in-place",
+         [](const auto& data) { std::filesystem::create_directories(data / "mediakeys/v1"); },
+         std::nullopt},
+        {"file-in-place",
+         [](const auto& data) {
+             std::filesystem::create_directory(data / "mediakeys");
+             std::ofstream(data / "mediakeys/v1") << "x";
+         },
+         std::nullopt},
+        {"link-to-nothing",
+         [](const auto& data) {
+             std::filesystem::create_symlink(data / "nowhere", data / "mediakeys");
+         },
+         std::nullopt},
+        {"file-on-the-way", [](const auto& data) { std::ofstream(data / "mediakeys") << "x"; },
+         "Not a directory (os error 20)"},
+        {"link-loop-on-the-way",
+         [](const auto& data) {
+             std::filesystem::create_symlink(data / "mediakeys", data / "mediakeys");
+         },
+         "Too many levels of symbolic links (os error 40)"},
+    };
+    for (const auto& [name, make, reason] : cases) {
+        SCOPED_TRACE(name);
+        HelperFolder data;
+        make(data.path());
+        auto problem = sandbox_data_path_problem(data.path());
+        if (reason)
+            EXPECT_EQ(problem, "the web process sandbox cannot reach " +
+                                   (data.path() / "mediakeys/v1").string() + ": " + *reason);
+        else
+            EXPECT_EQ(problem, std::nullopt);
+    }
 }
