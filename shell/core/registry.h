@@ -81,7 +81,8 @@ inline std::string invalid_resource_text(std::uint32_t id) {
 }
 
 // Resources by id, behind the table's own lock. Ids are numbers handed out in
-// increasing order and never reused while the table lives.
+// increasing order from 1; once the counter comes round, 0 and the ids still
+// in use are passed over.
 class ResourceTable {
 public:
     std::uint32_t add(std::shared_ptr<Resource> resource) {
