@@ -84,10 +84,6 @@ def test_cookies_and_local_storage_survive_a_restart(launch_driver, app_env, pag
     assert second.driver.execute_script("return localStorage.getItem('remembered')") == "across restarts"
 
 
-def _file_at(path):
-    path.write_text("not a directory")
-
-
 @pytest.mark.parametrize("blocked, reason", [
     ("", "failed to create directory {}: Not a directory (os error 20)"),
     ("mediakeys", "the web process sandbox cannot reach {}/mediakeys/v1: Not a directory (os error 20)"),
@@ -98,7 +94,8 @@ def test_a_file_in_place_of_a_web_data_directory_ends_the_start_with_one_line(la
     directory.parent.mkdir(parents=True, exist_ok=True)
     if blocked:
         directory.mkdir()
-    _file_at(directory / blocked if blocked else directory)
+    # A file where a directory belongs ("" names the data directory itself).
+    (directory / blocked).write_text("not a directory")
     program = launch_app()
     # The program ends by itself, before any web process is started.
     assert program.wait() == 101
