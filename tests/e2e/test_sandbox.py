@@ -78,7 +78,7 @@ def test_the_page_process_runs_without_the_users_files(display, cache_home_varia
     # program's own cache directory, which it may write.
     program_cache = Path(env["XDG_DATA_HOME"]) / IDENTIFIER / "cache"
     assert environment_of(page_process)["XDG_CACHE_HOME"] == str(program_cache)
-    assert "rw" in mount_options(page_process, program_cache)
+    assert "rw" in (mount_options(page_process, program_cache) or [])
 
 
 @pytest.mark.skipif(os.geteuid() != 0, reason="replacing the sandbox launcher needs a private mount namespace")
