@@ -16,6 +16,7 @@
 #include "shell/core/allocator_tuning.h"
 #include "shell/core/fatal.h"
 #include "shell/core/process_start.h"
+#include "shell/core/program_cache.h"
 #include "shell/gtk/application.h"
 
 #include <cstdlib>
@@ -63,7 +64,8 @@ Application::PageScriptSource page_script_source(Application& application,
     };
 }
 
-Status build_application(Application& application, const ProgramDefinition& program) {
+Status build_application(Application& application, const ProgramDefinition& program,
+                         std::shared_ptr<PathEnvironment> path_environment) {
     auto loop = MainLoop::create(application.context().settings.gtk_app_id_from_identifier,
                                  application.context().settings.identifier.c_str());
     set_process_main_loop(loop);
@@ -72,7 +74,7 @@ Status build_application(Application& application, const ProgramDefinition& prog
         [&application](Theme theme) { application.desktop_theme_changed(theme); }));
     // The event system first: the families and the shell's window events
     // reach the pages through it.
-    auto services = builtin_family_services(application);
+    auto services = builtin_family_services(application, std::move(path_environment));
     services.events = install_page_events(application);
     services.window_shell = make_window_shell(application);
     services.webviews = webview_shell(application);
@@ -110,6 +112,9 @@ Status build_application(Application& application, const ProgramDefinition& prog
 } // namespace
 
 void run_application(const ProgramDefinition& program) {
+    // The path commands answer from the environment the user started the
+    // program with, before the program puts its own cache directory in it.
+    auto path_environment = std::make_shared<PathEnvironment>(capture_path_environment());
     tune_allocator_for_request_bodies();
     auto key = generate_invoke_key();
     if (!key.ok())
@@ -119,11 +124,16 @@ void run_application(const ProgramDefinition& program) {
         fatal("failed to prepare the page scripts: " + request_sender.error().message);
 
     auto context = build_context_on_own_thread(program);
-    auto application = std::make_shared<Application>(context, key.key, program.automation_identity);
+    // Now that the identifier is known, and before the toolkit starts or any
+    // thread of the application does.
+    auto program_cache = use_program_cache_directory(context->settings.identifier);
+    auto application = std::make_shared<Application>(context, key.key, program.automation_identity,
+                                                     std::move(program_cache));
     application->set_page_script_source(
         page_script_source(*application, std::move(*request_sender)));
     application->set_setup_hook(program.setup_hook);
-    if (auto status = build_application(*application, program); !status)
+    if (auto status = build_application(*application, program, std::move(path_environment));
+        !status)
         fatal("error while running veyra application: " + status.error().message);
 
     int status = application->main_loop().run();

@@ -69,7 +69,8 @@ std::optional<std::string> compiled_bundle_type() {
 
 } // namespace
 
-BuiltinFamilyServices builtin_family_services(Application& application) {
+BuiltinFamilyServices builtin_family_services(Application& application,
+                                              std::shared_ptr<PathEnvironment> path_environment) {
     const Context& context = application.context();
     BuiltinFamilyServices services;
     services.app.name = context.identity.package_name;
@@ -78,7 +79,7 @@ BuiltinFamilyServices builtin_family_services(Application& application) {
     services.app.bundle_type = compiled_bundle_type();
     services.app.default_window_icon = context.default_window_icon;
     services.directory_names = {context.settings.identifier, context.identity.package_name};
-    services.path_environment = std::make_shared<PathEnvironment>(capture_path_environment());
+    services.path_environment = std::move(path_environment);
     services.resources = &application.resources();
     services.app_control = std::make_shared<ToolkitAppControl>(application);
     services.image_decoder = std::make_shared<PixbufImageDecoder>();

@@ -62,16 +62,30 @@ std::optional<std::string> sandbox_unavailable_reason(const SandboxHelpers& help
     return launcher + " cannot make the sandbox's namespaces: " + reason;
 }
 
-std::vector<SandboxPath> sandbox_paths_to_add(bool wayland, const EnvironmentLookup& environment) {
-    std::vector<SandboxPath> paths;
+namespace {
+
+std::optional<SandboxPath> compositor_socket(bool wayland, const EnvironmentLookup& environment) {
     if (!wayland)
-        return paths;
+        return std::nullopt;
     auto display = environment("WAYLAND_DISPLAY");
     if (!display || display->empty() || display->front() != '/')
-        return paths;
+        return std::nullopt;
     std::error_code error;
-    if (std::filesystem::is_socket(*display, error))
-        paths.push_back({*display, true});
+    if (!std::filesystem::is_socket(*display, error))
+        return std::nullopt;
+    return SandboxPath{*display, true};
+}
+
+} // namespace
+
+std::vector<SandboxPath>
+sandbox_paths_to_add(bool wayland, const EnvironmentLookup& environment,
+                     const std::optional<std::filesystem::path>& program_cache) {
+    std::vector<SandboxPath> paths;
+    if (auto socket = compositor_socket(wayland, environment))
+        paths.push_back(*socket);
+    if (program_cache)
+        paths.push_back({*program_cache, false});
     return paths;
 }
 

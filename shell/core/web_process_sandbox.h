@@ -37,7 +37,14 @@ struct SandboxPath {
 // cannot reach the compositor. That socket is given read-only (connecting to
 // a socket needs no writable mount), and only when it is there: the engine
 // passes over a path that does not exist when the web process starts.
-std::vector<SandboxPath> sandbox_paths_to_add(bool wayland, const EnvironmentLookup& environment);
+// The program's own cache directory (program_cache.h), when there is one, is
+// given read-write: the web processes keep their font caches, compiled
+// shaders and media plugin registry there. The engine grants it today only
+// by a side effect (it binds the parent of the media framework's registry
+// folder, which is the cache directory itself).
+std::vector<SandboxPath>
+sandbox_paths_to_add(bool wayland, const EnvironmentLookup& environment,
+                     const std::optional<std::filesystem::path>& program_cache);
 
 // A path below a web context's data directory that the engine binds into
 // every sandboxed web process (its media-key storage) but that cannot be

@@ -8,10 +8,11 @@
 namespace veyra {
 
 Application::Application(std::shared_ptr<const Context> context, std::string invoke_key,
-                         AutomationIdentity automation)
+                         AutomationIdentity automation,
+                         std::optional<std::filesystem::path> program_cache)
     : m_context(std::move(context)), m_invoke_key(std::move(invoke_key)),
       m_web_contexts(std::move(automation), automation_requested_by_environment(),
-                     check_web_process_sandbox()) {}
+                     check_web_process_sandbox(), std::move(program_cache)) {}
 
 void Application::attach_main_loop(std::shared_ptr<MainLoop> loop) {
     m_main_loop = std::move(loop);

@@ -42,8 +42,10 @@ public:
         const std::string& window_label, const std::string& webview_label,
         const WebViewOptions& options)>;
 
+    // `program_cache` is the program's own cache directory, when it has one
+    // (use_program_cache_directory).
     Application(std::shared_ptr<const Context> context, std::string invoke_key,
-                AutomationIdentity automation);
+                AutomationIdentity automation, std::optional<std::filesystem::path> program_cache);
 
     const Context& context() const { return *m_context; }
     const std::string& invoke_key() const { return m_invoke_key; }

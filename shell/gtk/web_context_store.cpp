@@ -107,7 +107,7 @@ void WebContextStore::prepare(WebKitWebContext* context) {
     if (m_sandbox == WebProcessSandbox::on) {
         webkit_web_context_set_sandbox_enabled(context, TRUE);
         for (const auto& [path, read_only] :
-             sandbox_paths_to_add(wayland_in_use(), process_environment()))
+             sandbox_paths_to_add(wayland_in_use(), process_environment(), m_program_cache))
             webkit_web_context_add_path_to_sandbox(context, path.c_str(), read_only);
     }
     use_engine_scrollbars(context);

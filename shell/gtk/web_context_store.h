@@ -41,11 +41,15 @@ using SandboxDecision = std::function<WebProcessSandbox()>;
 // thread; the table has its own lock all the same.
 class WebContextStore {
 public:
+    // `program_cache` is the program's own cache directory, which sandboxed
+    // web processes may use (program_cache.h).
     WebContextStore(AutomationIdentity automation_identity, bool automation_requested,
-                    SandboxDecision sandbox_decision)
+                    SandboxDecision sandbox_decision,
+                    std::optional<std::filesystem::path> program_cache)
         : m_automation_identity(std::move(automation_identity)),
           m_automation_requested(automation_requested),
-          m_sandbox_decision(std::move(sandbox_decision)) {}
+          m_sandbox_decision(std::move(sandbox_decision)),
+          m_program_cache(std::move(program_cache)) {}
 
     // The context for a new web view: an ephemeral one of its own for private
     // browsing, else the shared one of the data directory (made on first use).
@@ -71,6 +75,7 @@ private:
     bool m_automation_requested;
     SandboxDecision m_sandbox_decision;
     std::optional<WebProcessSandbox> m_sandbox;
+    std::optional<std::filesystem::path> m_program_cache;
 };
 
 // Whether the environment opens the first web context to automation:

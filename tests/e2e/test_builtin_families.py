@@ -90,6 +90,8 @@ def test_path_family_resolves_directories_and_works_on_path_texts(host, pages, h
         [["plugin:path|resolve_directory", {"directory": 5}], {"ok": f"{home}/.local/share"}],
         [["plugin:path|resolve_directory", {"directory": 17}], {"ok": f"{data}/logs"}],
         [["plugin:path|resolve_directory", {"directory": 17, "path": "a/../b.log"}], {"ok": f"{data}/logs/b.log"}],
+        # The user's cache directory, not the program's own that its processes use.
+        [["plugin:path|resolve_directory", {"directory": 2}], {"ok": f"{home}/.cache"}],
         [["plugin:path|resolve_directory", {"directory": 16}], {"ok": f"{home}/.cache/{IDENTIFIER}"}],
         [["plugin:path|resolve_directory", {"directory": 22}], {"error": "unknown path"}],
         [["plugin:path|resolve_directory", {"directory": 18}], {"ok": f"{home}/Schreibtisch"}],

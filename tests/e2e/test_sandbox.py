@@ -1,11 +1,13 @@
 """The web engine's sandbox: the page process of the main web view runs in a
-mount namespace of its own, without the user's home directory, while pages
-on 127.0.0.1 load and the bridge answers, under X11 and under Wayland. Where
-the sandbox cannot start, the program says why on standard error and shows
-its pages unconfined."""
+mount namespace of its own, without the user's home directory or cache
+directory and with a cache directory of the program's own, while pages on
+127.0.0.1 load and the bridge answers, under X11 and under Wayland. Where the
+sandbox cannot start, the program says why on standard error and shows its
+pages unconfined."""
 
 import json
 import os
+from pathlib import Path
 from urllib.parse import urlencode
 
 import pytest
@@ -14,6 +16,7 @@ from harness.processes import web_processes
 from harness.waiting import wait_until
 
 ECHO = {"said": "from a confined page"}
+IDENTIFIER = "de.quendal.lumo"
 
 
 def mount_namespace(pid):
@@ -29,11 +32,35 @@ def echo_answer(session, pages):
     return json.loads(text)
 
 
-@pytest.mark.parametrize("display", ["x11", "wayland"])
-def test_the_page_process_runs_without_the_home_directory(display, request, app_env, home, pages,
-                                                          launch_test_host):
+def mount_options(pid, path):
+    """The options of the mount at `path` in the process's mount namespace
+    (the last one there, which is what the process sees)."""
+    options = [line.split()[5] for line in Path(f"/proc/{pid}/mountinfo").read_text().splitlines()
+               if line.split()[4] == str(path)]
+    return options[-1].split(",") if options else None
+
+
+def environment_of(pid):
+    entries = Path(f"/proc/{pid}/environ").read_bytes().decode().split("\0")
+    return dict(entry.split("=", 1) for entry in entries if "=" in entry)
+
+
+# The user's cache directory where it is by default, and where XDG_CACHE_HOME
+# puts it (outside the home directory); one under each display.
+@pytest.mark.parametrize("display, cache_home_variable", [("x11", False), ("wayland", True)],
+                         ids=["x11-default-cache", "wayland-xdg-cache-home"])
+def test_the_page_process_runs_without_the_users_files(display, cache_home_variable, request, app_env, home,
+                                                       tmp_path, pages, launch_test_host):
     env = request.getfixturevalue("wayland_env") if display == "wayland" else app_env
-    (home / "marker").write_text("the user's own")
+    user_cache = tmp_path / "user-cache" if cache_home_variable else home / ".cache"
+    if cache_home_variable:
+        env = dict(env, XDG_CACHE_HOME=str(user_cache))
+    # Present before the start, as the caches of other programs are.
+    for folder in ("fontconfig", "gstreamer-1.0"):
+        (user_cache / folder).mkdir(parents=True)
+    markers = [home / "marker", user_cache / "marker", user_cache / "fontconfig" / "marker"]
+    for marker in markers:
+        marker.write_text("the user's own")
     session = launch_test_host(pages.url("/plain?name=confined"), env=env)
     assert session.driver.find_element("id", "name").text == "confined"
     assert echo_answer(session, pages) == {"ok": ECHO}
@@ -41,11 +68,17 @@ def test_the_page_process_runs_without_the_home_directory(display, request, app_
     program = session.program_pid()
     [page_process] = wait_until(lambda: web_processes(program), what="the page process")
     assert mount_namespace(page_process) != mount_namespace(program)
-    # The same path, seen from each process's own root.
-    assert os.path.exists(f"/proc/{program}/root{home}/marker")
-    # The sandbox's /tmp is its own: what the page process writes there
-    # (GLib's settings folder under HOME) stays in the sandbox.
-    assert not os.path.exists(f"/proc/{page_process}/root{home}/marker")
+    for marker in markers:
+        # The same path, seen from each process's own root.
+        assert os.path.exists(f"/proc/{program}/root{marker}")
+        # The sandbox's /tmp is its own: what the page process writes there
+        # (GLib's settings folder under HOME) stays in the sandbox.
+        assert not os.path.exists(f"/proc/{page_process}/root{marker}"), marker
+    # The page process caches fonts, shaders and media plugins in the
+    # program's own cache directory, which it may write.
+    program_cache = Path(env["XDG_DATA_HOME"]) / IDENTIFIER / "cache"
+    assert environment_of(page_process)["XDG_CACHE_HOME"] == str(program_cache)
+    assert "rw" in (mount_options(page_process, program_cache) or [])
 
 
 @pytest.mark.skipif(os.geteuid() != 0, reason="replacing the sandbox launcher needs a private mount namespace")

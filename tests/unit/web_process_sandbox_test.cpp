@@ -81,7 +81,7 @@ TEST(SandboxProbe, SaysWhyTheSandboxCannotStart) {
     }
 }
 
-TEST(SandboxPaths, AddsAWaylandSocketNamedByAnAbsolutePath) {
+TEST(SandboxPaths, AddsAWaylandSocketNamedByAnAbsolutePathAndTheProgramCache) {
     HelperFolder folder;
     auto socket_path = folder.path() / "wayland-test";
     int listener = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -92,13 +92,22 @@ TEST(SandboxPaths, AddsAWaylandSocketNamedByAnAbsolutePath) {
     ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     auto regular_file = folder.write("not-a-socket", "", plain);
 
+    std::filesystem::path cache = "/data/de.quendal.lumo/cache";
+
     struct Case {
         bool wayland;
         std::map<std::string, std::string> environment;
         std::vector<SandboxPath> expected;
+        std::optional<std::filesystem::path> program_cache = std::nullopt;
     };
-    for (const auto& [wayland, environment, expected] : {
+    for (const auto& [wayland, environment, expected, program_cache] : {
              Case{true, {{"WAYLAND_DISPLAY", socket_path}}, {{socket_path, true}}},
+             // The program's cache is the one writable path, under either display.
+             Case{true,
+                  {{"WAYLAND_DISPLAY", socket_path}},
+                  {{socket_path, true}, {cache, false}},
+                  cache},
+             Case{false, {{"WAYLAND_DISPLAY", socket_path}}, {{cache, false}}, cache},
              // The engine binds a relative name under XDG_RUNTIME_DIR itself.
              Case{true, {{"WAYLAND_DISPLAY", "wayland-0"}}, {}},
              Case{true, {}, {}},
@@ -114,7 +123,7 @@ TEST(SandboxPaths, AddsAWaylandSocketNamedByAnAbsolutePath) {
                 return std::nullopt;
             return entry->second;
         };
-        EXPECT_EQ(sandbox_paths_to_add(wayland, lookup), expected)
+        EXPECT_EQ(sandbox_paths_to_add(wayland, lookup, program_cache), expected)
             << wayland << " " << testing::PrintToString(environment);
     }
     close(listener);
