@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bridge/events/event_target.h"
+#include "shell/core/call.h"
 
 #include <atomic>
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veyra {
@@ -19,38 +21,45 @@ struct JsListener {
     friend bool operator==(const JsListener&, const JsListener&) = default;
 };
 
-// The application's page listeners: web-view label → event name → listeners
-// in registration order, behind one lock, and the process's counter of event
-// identifiers.
+// The application's page listeners: (web-view label, document) → event name
+// → listeners in registration order, behind one lock, and the process's
+// counter of event identifiers. A listener belongs to the document that
+// registered it and ends with it.
 class ListenerStore {
 public:
-    // The listeners of one web view for one event name, in order.
-    using Visitor =
-        std::function<bool(const std::string& webview_label, const std::vector<JsListener>&)>;
+    // The listeners of one document for one event name, in order.
+    using Visitor = std::function<bool(const std::string& webview_label, DocumentId document,
+                                       const std::vector<JsListener>&)>;
 
     // The next identifier: 0 first, then one more each time, wrapping after
     // the largest 32-bit number.
     std::uint32_t next_event_id() { return m_next_id.fetch_add(1, std::memory_order_relaxed); }
 
-    void add(const std::string& webview_label, const std::string& event, JsListener listener);
+    // Records the listener for the document, unless `still_shown` (asked
+    // under the lock) says that the document has ended: a document's end
+    // (`remove_document`) takes the same lock after the web view moved on,
+    // so a record is either refused or removed with its document.
+    bool add(const std::string& webview_label, DocumentId document, const std::string& event,
+             JsListener listener, const std::function<bool()>& still_shown);
     // Removes every listener with the identifier from the lists for the event
-    // of all web views.
+    // of all documents.
     void remove(const std::string& event, std::uint32_t id);
-    // Removes every listener of the web view: its page has ended.
-    void remove_webview(const std::string& webview_label);
+    // Removes every listener of the document: it has ended.
+    void remove_document(DocumentId document);
 
-    // Calls the visitor, with the lock held, for each web view that has at
+    // Calls the visitor, with the lock held, for each document that has at
     // least one listener for the event, in label order; stops when it
     // returns false. The visitor must take no lock that is taken before
     // this one (the web-view table's).
     void visit(const std::string& event, const Visitor& visitor) const;
 
-    // Whether any web view that `live` accepts has a listener for the event
+    // Whether any document that `live` accepts has a listener for the event
     // whose target passes.
-    bool any(const std::string& event, const std::function<bool(const std::string&)>& live,
+    bool any(const std::string& event,
+             const std::function<bool(const std::string& webview_label, DocumentId)>& live,
              const std::function<bool(const EventTarget&)>& test) const;
 
-    // For tests and refusal checks: the listeners of one web view and event.
+    // For tests: the listeners of one web view's documents for one event.
     std::vector<JsListener> listeners(const std::string& webview_label,
                                       const std::string& event) const;
 
@@ -59,9 +68,10 @@ public:
     void set_next_event_id(std::uint32_t id) { m_next_id.store(id); }
 
 private:
+    using Page = std::pair<std::string, DocumentId>;
     std::atomic<std::uint32_t> m_next_id{0};
     mutable std::mutex m_lock;
-    std::map<std::string, std::map<std::string, std::vector<JsListener>>> m_listeners;
+    std::map<Page, std::map<std::string, std::vector<JsListener>>> m_listeners;
 };
 
 } // namespace veyra
