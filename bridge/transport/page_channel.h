@@ -18,13 +18,14 @@ namespace veyra {
 inline constexpr std::size_t channel_json_direct_limit = 8191; // bytes, inclusive
 inline constexpr std::size_t channel_raw_direct_limit = 1023;  // bytes, inclusive
 
-// What a channel needs from the web view it talks to. Implemented by the
-// glue: evaluation happens on the main thread, queueing under the queue lock.
+// What a channel needs from the document it talks to. Implemented by the
+// glue: evaluation happens on the main thread, queueing under the queue lock;
+// neither does anything once the document has ended.
 class ChannelHost {
 public:
     virtual ~ChannelHost() = default;
     virtual void evaluate(std::string script) = 0;
-    // Queues a body for the page to fetch; nothing when the web view is gone.
+    // Queues a body for the document to fetch; nothing once it has ended.
     virtual std::optional<std::uint32_t> queue(AnswerBody body) = 0;
 };
 
