@@ -89,9 +89,8 @@ Status build_application(Application& application, const ProgramDefinition& prog
             return status;
     // Values the built-in commands read; then the channel family, always last.
     application.shared_values().put(services.path_environment);
-    auto queue = std::make_shared<ChannelDataQueue>();
-    application.shared_values().put(queue);
-    application.families().add(std::make_shared<ChannelFamily>(queue));
+    application.families().add(
+        std::make_shared<ChannelFamily>(install_channel_data_queue(application)));
     for (auto& family : application.families().snapshot()) {
         auto settings =
             application.context().settings.plugin_settings.find(std::string(family->name()));

@@ -28,7 +28,7 @@ EventFamily::EventFamily(std::string page_script, std::shared_ptr<EventHub> even
             "listen", RunsOn::any_thread,
             [&hub](CommandCall& call, std::string& event, EventTarget& target,
                    std::uint32_t& handler) {
-                return hub.listen(call.sender(), event, target, handler);
+                return hub.listen(call.sender(), call.sender_document(), event, target, handler);
             },
             event_name("event"), argument<EventTarget>("target"),
             argument<std::uint32_t>("handler")),

@@ -27,7 +27,7 @@ ChannelFamily::ChannelFamily(std::shared_ptr<ChannelDataQueue> queue) : m_queue(
                     auto id = requested_channel(call.request());
                     if (!id)
                         return Error{"missing channel id header"};
-                    auto body = queued.take(call.sender(), *id);
+                    auto body = queued.take(call.sender_document(), *id);
                     if (!body)
                         return Error{"data not found"};
                     return Answer(std::move(*body));

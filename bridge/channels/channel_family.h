@@ -9,7 +9,7 @@
 namespace veyra {
 
 // The family "__VEYRA_CHANNEL__": its one command "fetch" hands the page the
-// channel data queued for the calling web view. It is registered last.
+// channel data queued for the calling document. It is registered last.
 class ChannelFamily : public CommandFamily {
 public:
     explicit ChannelFamily(std::shared_ptr<ChannelDataQueue> queue);

@@ -12,6 +12,8 @@ namespace veyra {
 namespace {
 
 constexpr const char* close_requested_event = "veyra://close-requested";
+// What a call of a document that has ended is answered; nobody reads it.
+constexpr const char* page_gone_error = "the calling page has ended";
 
 Result<std::string> payload_json(const nlohmann::json& payload) {
     try {
@@ -23,8 +25,9 @@ Result<std::string> payload_json(const nlohmann::json& payload) {
 
 } // namespace
 
-Result<std::uint32_t> EventHub::listen(const std::string& webview_label, const std::string& event,
-                                       const EventTarget& target, std::uint32_t handler) {
+Result<std::uint32_t> EventHub::listen(const std::string& webview_label, DocumentId document,
+                                       const std::string& event, const EventTarget& target,
+                                       std::uint32_t handler) {
     if (!is_valid_event_name(event))
         return Error{invalid_event_name_error(event)};
     auto reserved = m_listeners.reserve_event_id();
@@ -32,11 +35,17 @@ Result<std::uint32_t> EventHub::listen(const std::string& webview_label, const s
     auto page = m_host ? m_host->page(webview_label) : nullptr;
     if (!page)
         return Error{"failed to acquire webview reference"};
+    auto still_shown = [&page, document] { return page->document() == document; };
+    if (!still_shown())
+        return Error{page_gone_error};
     // The page's record is asked for before the native one exists, so an
-    // emit never names a listener that the page cannot know yet.
+    // emit never names a listener that the page cannot know yet. Should the
+    // document end in between, the script does not run and the record is
+    // refused or removed with the document.
     VEYRA_RETURN_IF_ERROR(
-        page->evaluate(listen_script(event, target_json, handler, reserved.id())));
-    m_listeners.add(webview_label, event, {reserved.id(), target});
+        page->evaluate(document, listen_script(event, target_json, handler, reserved.id())));
+    if (!m_listeners.add(webview_label, document, event, {reserved.id(), target}, still_shown))
+        return Error{page_gone_error};
     return reserved.id();
 }
 
@@ -50,15 +59,18 @@ Status EventHub::deliver(const std::string& event, const nlohmann::json& payload
         for (auto& page : m_host->pages())
             pages.emplace(page->label(), std::move(page));
     Status outcome;
-    m_listeners.visit(event, [&](const std::string& label, const std::vector<JsListener>& list) {
+    m_listeners.visit(event, [&](const std::string& label, DocumentId document,
+                                 const std::vector<JsListener>& list) {
         auto page = pages.find(label);
-        if (page == pages.end())
-            return true; // a web view that is gone has no page to run in
+        // A web view that is gone, or a document that has ended, has no page
+        // to run in.
+        if (page == pages.end() || page->second->document() != document)
+            return true;
         std::vector<std::uint32_t> ids;
         for (const auto& listener : list)
             if (!filter || filter(listener.target))
                 ids.push_back(listener.id);
-        outcome = page->second->evaluate(emit_script(event, payload_text, ids));
+        outcome = page->second->evaluate(document, emit_script(event, payload_text, ids));
         return outcome.ok();
     });
     return outcome;
@@ -107,11 +119,14 @@ void report_emit_failure(const Status& status, std::string_view event) {
 bool EventHub::close_is_page_task(const std::string& window_label) const {
     if (!m_host)
         return false;
-    std::set<std::string> live;
+    std::set<std::pair<std::string, DocumentId>> shown;
     for (const auto& page : m_host->pages())
-        live.insert(page->label());
+        shown.emplace(page->label(), page->document());
     return m_listeners.any(
-        close_requested_event, [&live](const std::string& label) { return live.contains(label); },
+        close_requested_event,
+        [&shown](const std::string& label, DocumentId document) {
+            return shown.contains({label, document});
+        },
         [&window_label](const EventTarget& listener) {
             return (listener.kind == EventTarget::Kind::window ||
                     listener.kind == EventTarget::Kind::webview_window) &&

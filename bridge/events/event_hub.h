@@ -13,15 +13,18 @@
 
 namespace veyra {
 
-// One web view as events see it: its labels and a way to run a script in it.
+// One web view as events see it: its labels, the document it shows and a
+// way to run a script in that document.
 class EventPage {
 public:
     virtual ~EventPage() = default;
     virtual const std::string& label() const = 0;
     virtual const std::string& window_label() const = 0;
-    // Requests the evaluation (on the main thread); fails when the web view
-    // is gone.
-    virtual Status evaluate(std::string script) = 0;
+    // The document shown now; `no_document` once the web view is gone.
+    virtual DocumentId document() const = 0;
+    // Requests the evaluation (on the main thread), which runs only while
+    // the web view still shows `document`; fails when the web view is gone.
+    virtual Status evaluate(DocumentId document, std::string script) = 0;
 };
 
 // What the events need from the running application: its web views. The
@@ -44,14 +47,17 @@ public:
 
     ListenerStore& listeners() { return m_listeners; }
 
-    // Records a listener in the web view and in the store; answers its
-    // identifier. The event name must be valid.
-    Result<std::uint32_t> listen(const std::string& webview_label, const std::string& event,
-                                 const EventTarget& target, std::uint32_t handler);
+    // Records a listener in the calling document and in the store; answers
+    // its identifier. The event name must be valid. A document that has
+    // ended by now gets neither record.
+    Result<std::uint32_t> listen(const std::string& webview_label, DocumentId document,
+                                 const std::string& event, const EventTarget& target,
+                                 std::uint32_t handler);
     void unlisten(const std::string& event, std::uint32_t id) { m_listeners.remove(event, id); }
-    // The web view's document ended (a new one was committed) or the web
-    // view went: its page records are gone, and so are its native ones.
-    void page_ended(const std::string& webview_label) { m_listeners.remove_webview(webview_label); }
+    // The document ended (a new one was committed, its page process ended,
+    // or the web view went): its page records are gone, and so are its
+    // native ones.
+    void page_ended(DocumentId document) { m_listeners.remove_document(document); }
 
     // To every listener of the name, whatever its target.
     Status emit(const std::string& event, const nlohmann::json& payload);
@@ -69,8 +75,8 @@ public:
                            const nlohmann::json& payload);
 
     // Whether a page listener of "veyra://close-requested" for `Window` or
-    // `WebviewWindow` of the label, in a web view that exists now, makes
-    // closing the page's task.
+    // `WebviewWindow` of the label, in a document that a web view shows now,
+    // makes closing the page's task.
     bool close_is_page_task(const std::string& window_label) const;
 
 private:

@@ -31,16 +31,20 @@ void ListenerStore::let_go(std::uint32_t id) {
         m_holders.erase(holders);
 }
 
-void ListenerStore::add(const std::string& webview_label, const std::string& event,
-                        JsListener listener) {
+bool ListenerStore::add(const std::string& webview_label, DocumentId document,
+                        const std::string& event, JsListener listener,
+                        const std::function<bool()>& still_shown) {
     std::lock_guard guard(m_lock);
+    if (!still_shown())
+        return false;
     hold(listener.id);
-    m_listeners[webview_label][event].push_back(std::move(listener));
+    m_listeners[{webview_label, document}][event].push_back(std::move(listener));
+    return true;
 }
 
 void ListenerStore::remove(const std::string& event, std::uint32_t id) {
     std::lock_guard guard(m_lock);
-    for (auto& [label, events] : m_listeners) {
+    for (auto& [page, events] : m_listeners) {
         auto list = events.find(event);
         if (list == events.end())
             continue;
@@ -53,35 +57,37 @@ void ListenerStore::remove(const std::string& event, std::uint32_t id) {
     }
 }
 
-void ListenerStore::remove_webview(const std::string& webview_label) {
+void ListenerStore::remove_document(DocumentId document) {
     std::lock_guard guard(m_lock);
-    auto webview = m_listeners.find(webview_label);
-    if (webview == m_listeners.end())
-        return;
-    for (const auto& [event, list] : webview->second)
-        for (const auto& listener : list)
-            let_go(listener.id);
-    m_listeners.erase(webview);
+    std::erase_if(m_listeners, [this, document](const auto& entry) {
+        if (entry.first.second != document)
+            return false;
+        for (const auto& [event, list] : entry.second)
+            for (const auto& listener : list)
+                let_go(listener.id);
+        return true;
+    });
 }
 
 void ListenerStore::visit(const std::string& event, const Visitor& visitor) const {
     std::lock_guard guard(m_lock);
-    for (const auto& [label, events] : m_listeners) {
+    for (const auto& [page, events] : m_listeners) {
         auto list = events.find(event);
         if (list == events.end() || list->second.empty())
             continue;
-        if (!visitor(label, list->second))
+        if (!visitor(page.first, page.second, list->second))
             return;
     }
 }
 
-bool ListenerStore::any(const std::string& event,
-                        const std::function<bool(const std::string&)>& live,
-                        const std::function<bool(const EventTarget&)>& test) const {
+bool ListenerStore::any(
+    const std::string& event,
+    const std::function<bool(const std::string& webview_label, DocumentId)>& live,
+    const std::function<bool(const EventTarget&)>& test) const {
     std::lock_guard guard(m_lock);
-    for (const auto& [label, events] : m_listeners) {
+    for (const auto& [page, events] : m_listeners) {
         auto list = events.find(event);
-        if (list == events.end() || !live(label))
+        if (list == events.end() || !live(page.first, page.second))
             continue;
         if (std::any_of(list->second.begin(), list->second.end(),
                         [&](const JsListener& listener) { return test(listener.target); }))
@@ -93,11 +99,14 @@ bool ListenerStore::any(const std::string& event,
 std::vector<JsListener> ListenerStore::listeners(const std::string& webview_label,
                                                  const std::string& event) const {
     std::lock_guard guard(m_lock);
-    auto webview = m_listeners.find(webview_label);
-    if (webview == m_listeners.end())
-        return {};
-    auto list = webview->second.find(event);
-    return list == webview->second.end() ? std::vector<JsListener>() : list->second;
+    std::vector<JsListener> found;
+    for (const auto& [page, events] : m_listeners) {
+        if (page.first != webview_label)
+            continue;
+        if (auto list = events.find(event); list != events.end())
+            found.insert(found.end(), list->second.begin(), list->second.end());
+    }
+    return found;
 }
 
 } // namespace veyra

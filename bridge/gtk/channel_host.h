@@ -10,12 +10,18 @@ namespace veyra {
 class Application;
 class WebView;
 
-// The channel host of one web view: evaluations go to the main thread and
-// run only while the web view still holds its label; queued bodies wait in
-// the application's channel data queue.
-std::shared_ptr<ChannelHost> make_channel_host(Application& application, WebView& webview);
+// The channel host of one document of a web view: evaluations go to the main
+// thread and run only while the web view still shows that document; queued
+// bodies wait in the application's channel data queue under that document.
+std::shared_ptr<ChannelHost> make_channel_host(Application& application, WebView& webview,
+                                               DocumentId document);
 
-// The application's queue of channel data waiting to be fetched.
+// Makes the application's queue of channel data, kept among its shared
+// values, whose bodies are dropped when their document ends.
+std::shared_ptr<ChannelDataQueue> install_channel_data_queue(Application& application);
+
+// The application's queue of channel data waiting to be fetched (nothing
+// before `install_channel_data_queue`).
 std::shared_ptr<ChannelDataQueue> channel_data_queue(Application& application);
 
 } // namespace veyra

@@ -12,18 +12,22 @@ class WebViewEventPage final : public EventPage {
 public:
     WebViewEventPage(Application& application, const std::shared_ptr<WebView>& webview)
         : m_application(application), m_label(webview->label()),
-          m_window_label(webview->window_label()), m_webview(webview) {}
+          m_window_label(webview->window_label()), m_webview(webview),
+          m_shown(webview->shown_document()) {}
 
     const std::string& label() const override { return m_label; }
     const std::string& window_label() const override { return m_window_label; }
 
-    Status evaluate(std::string script) override {
+    // Any thread: the web view itself is left alone.
+    DocumentId document() const override { return m_shown->get(); }
+
+    Status evaluate(DocumentId document, std::string script) override {
         if (m_webview.expired())
             return Error{"the webview `" + m_label + "` is gone"};
         m_application.main_loop().invoke(
-            [webview = m_webview, script = std::move(script)]() mutable {
+            [webview = m_webview, document, script = std::move(script)]() mutable {
                 if (auto alive = webview.lock())
-                    alive->evaluate_script(std::move(script));
+                    alive->evaluate_script_in(document, std::move(script));
             });
         return {};
     }
@@ -32,7 +36,8 @@ private:
     Application& m_application;
     std::string m_label;
     std::string m_window_label;
-    std::weak_ptr<WebView> m_webview;
+    std::weak_ptr<WebView> m_webview; // locked on the main thread only
+    std::shared_ptr<const ShownDocument> m_shown;
 };
 
 class ApplicationEventHost final : public EventHost {
@@ -94,9 +99,7 @@ std::shared_ptr<EventHub> install_page_events(Application& application) {
             }
         });
     application.add_page_end_observer(
-        [events](const std::string& webview_label, Application::PageEnd) {
-            events->page_ended(webview_label);
-        });
+        [events](const std::string&, DocumentId ended, PageEnd) { events->page_ended(ended); });
     return events;
 }
 

@@ -59,9 +59,19 @@ struct BodyRead {
     std::shared_ptr<RequestAuthorization> authorizer;
     GObjectPtr<WebKitURISchemeRequest> request;
     std::string webview_label;
+    DocumentId document; // the sending document, as the request arrived
     std::string uri;
     HeaderList headers;
 };
+
+// A request whose document has ended by now goes no further: the engine has
+// given up on it, and nothing it asked for may reach the next document.
+bool sender_gone(const BodyRead& read) {
+    if (read.application->webview_showing(read.webview_label, read.document))
+        return false;
+    finish(read.request.get(), plain_text_failure(500, "failed to acquire webview reference"));
+    return true;
+}
 
 // Hands a parsed request on to authorization, or answers its parse failure.
 void hand_on(BodyRead read, Result<Request> parsed) {
@@ -70,6 +80,9 @@ void hand_on(BodyRead read, Result<Request> parsed) {
         finish(request, plain_text_failure(500, parsed.error().message));
         return;
     }
+    if (sender_gone(read))
+        return;
+    parsed->document = read.document;
     read.authorizer->authorize(read.webview_label, std::move(*parsed),
                                protocol_responder(*read.application, std::move(read.request)));
 }
@@ -118,11 +131,8 @@ DocumentNeeded document_needed(const BodyRead& read) {
 // Parses the request with its whole body and hands it on. A large JSON body
 // is parsed on a worker thread, so the main loop keeps drawing meanwhile.
 void dispatch_with_body(BodyRead read, ByteBuffer body) {
-    WebKitURISchemeRequest* request = read.request.get();
-    if (!read.application->webviews().find(read.webview_label)) {
-        finish(request, plain_text_failure(500, "failed to acquire webview reference"));
+    if (sender_gone(read))
         return;
-    }
     if (!parse_is_costly(read.headers, body.size())) {
         auto parsed = parse_scheme_request(read.uri, std::move(read.headers), std::move(body),
                                            document_needed(read));
@@ -190,16 +200,18 @@ UriSchemeHandler transport_scheme_handler(Application& application,
         }
         const char* uri = webkit_uri_scheme_request_get_uri(request);
         read_body_then_dispatch(BodyRead{&application, authorizer, retain_gobject(request),
-                                         webview.label(), uri ? uri : "", std::move(headers)});
+                                         webview.label(), webview.document(), uri ? uri : "",
+                                         std::move(headers)});
     };
 }
 
-// The script responder: answers by evaluating script in the page, or through
-// the answer channel bound to the success callback.
+// The script responder: answers by evaluating script in the calling
+// document, or through the answer channel bound to the success callback; an
+// answer that comes after the document ended is dropped.
 Responder script_responder(Application& application, WebView& webview, const Request& request,
                            bool blocked) {
     bool channel_allowed = request.cmd != channel_fetch_command && !blocked;
-    auto host = make_channel_host(application, webview);
+    auto host = make_channel_host(application, webview, request.document);
     return Responder([host, callback = request.callback, error = request.error,
                       channel_allowed](Outcome outcome) {
         auto answer = script_answer(std::move(outcome), callback, error, channel_allowed);
@@ -219,7 +231,7 @@ std::string page_address(const char* uri) {
 
 // Continues with a parsed posted message, on the main thread.
 void handle_parsed_message(Application& application, RequestAuthorization& authorizer,
-                           WebView& webview, const std::string& page_url,
+                           WebView& webview, DocumentId document, const std::string& page_url,
                            Result<PageMessage> parsed) {
     if (!parsed) {
         webview.evaluate_script(console_error_script(parsed.error().message));
@@ -228,6 +240,7 @@ void handle_parsed_message(Application& application, RequestAuthorization& autho
     auto& message = *parsed;
     bool blocked = message.custom_protocol_blocked;
     Request request = request_from_message(std::move(message), page_url);
+    request.document = document;
     Responder responder = script_responder(application, webview, request, blocked);
     authorizer.authorize(webview.label(), std::move(request), std::move(responder));
 }
@@ -243,8 +256,8 @@ std::optional<Result<PageMessage>> parse_message_with_key(RequestAuthorization& 
 }
 
 // A posted message is read as the page that posted it: the web view's page
-// address is taken when it arrives. A long text is parsed on a worker thread
-// and goes on only if its web view is still there.
+// address and document are taken when it arrives. A long text is parsed on a
+// worker thread and goes on only while that document is still shown.
 void handle_page_message(Application& application, std::shared_ptr<RequestAuthorization> authorizer,
                          WebView& webview, PostedText text) {
     if (text.is_too_long()) {
@@ -253,11 +266,13 @@ void handle_page_message(Application& application, std::shared_ptr<RequestAuthor
     }
     const char* page_uri = webkit_web_view_get_uri(webview.view());
     std::string page_url = page_address(page_uri);
+    DocumentId document = webview.document();
     if (text.size() >= large_body_bytes)
         return_freed_memory_when_idle();
     if (text.size() <= json_parse_in_place_bytes) {
         if (auto parsed = parse_message_with_key(*authorizer, text.view()))
-            handle_parsed_message(application, *authorizer, webview, page_url, std::move(*parsed));
+            handle_parsed_message(application, *authorizer, webview, document, page_url,
+                                  std::move(*parsed));
         return;
     }
     struct Job {
@@ -270,13 +285,12 @@ void handle_page_message(Application& application, std::shared_ptr<RequestAuthor
             job->parsed = parse_message_with_key(*authorizer, job->text.view());
             job->text = PostedText::taken(nullptr, 0);
         },
-        [job, &application, authorizer, label = webview.label(),
-         sender = std::weak_ptr<WebView>(webview.shared_from_this()),
+        [job, &application, authorizer, label = webview.label(), document,
          page_url = std::move(page_url)] {
-            auto current = sender.lock();
-            if (!job->parsed || !current || application.webviews().find(label) != current)
+            auto sender = application.webview_showing(label, document);
+            if (!job->parsed || !sender)
                 return;
-            handle_parsed_message(application, *authorizer, *current, page_url,
+            handle_parsed_message(application, *authorizer, *sender, document, page_url,
                                   std::move(*job->parsed));
         });
 }

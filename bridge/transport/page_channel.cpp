@@ -38,6 +38,12 @@ std::optional<std::string> direct_expression(const AnswerBody& body) {
     return std::nullopt;
 }
 
+std::size_t body_size(const AnswerBody& body) {
+    if (auto* json = std::get_if<JsonText>(&body))
+        return json->text.size();
+    return std::get<Bytes>(body).size();
+}
+
 } // namespace
 
 PageChannel::~PageChannel() {
@@ -76,9 +82,12 @@ std::string channel_fetch_script(std::uint32_t callback, std::uint32_t data_id,
                                         run_callback_script(callback, response_expression)});
 }
 
-std::uint32_t ChannelDataQueue::push(const std::string& webview_label, AnswerBody body) {
+std::optional<std::uint32_t> ChannelDataQueue::push(DocumentId document, AnswerBody body,
+                                                    const std::function<bool()>& still_shown) {
     std::lock_guard guard(m_lock);
-    Entry& entry = m_entries[webview_label];
+    if (!still_shown())
+        return std::nullopt;
+    Entry& entry = m_entries[document];
     std::uint32_t id = entry.next_id;
     while (entry.bodies.count(id))
         ++id;
@@ -87,10 +96,9 @@ std::uint32_t ChannelDataQueue::push(const std::string& webview_label, AnswerBod
     return id;
 }
 
-std::optional<AnswerBody> ChannelDataQueue::take(const std::string& webview_label,
-                                                 std::uint32_t id) {
+std::optional<AnswerBody> ChannelDataQueue::take(DocumentId document, std::uint32_t id) {
     std::lock_guard guard(m_lock);
-    auto entry = m_entries.find(webview_label);
+    auto entry = m_entries.find(document);
     if (entry == m_entries.end())
         return std::nullopt;
     auto body = entry->second.bodies.find(id);
@@ -99,6 +107,23 @@ std::optional<AnswerBody> ChannelDataQueue::take(const std::string& webview_labe
     AnswerBody taken = std::move(body->second);
     entry->second.bodies.erase(body);
     return taken;
+}
+
+std::size_t ChannelDataQueue::drop(DocumentId document) {
+    Entry dropped;
+    {
+        std::lock_guard guard(m_lock);
+        auto entry = m_entries.find(document);
+        if (entry == m_entries.end())
+            return 0;
+        dropped = std::move(entry->second);
+        m_entries.erase(entry);
+    }
+    // Freed outside the lock: fetches of other documents need not wait.
+    std::size_t bytes = 0;
+    for (const auto& [id, body] : dropped.bodies)
+        bytes += body_size(body);
+    return bytes;
 }
 
 } // namespace veyra

@@ -4,6 +4,7 @@
 #include "shell/core/result.h"
 
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,13 +18,14 @@ namespace veyra {
 inline constexpr std::size_t channel_json_direct_limit = 8191; // bytes, inclusive
 inline constexpr std::size_t channel_raw_direct_limit = 1023;  // bytes, inclusive
 
-// What a channel needs from the web view it talks to. Implemented by the
-// glue: evaluation happens on the main thread, queueing under the queue lock.
+// What a channel needs from the document it talks to. Implemented by the
+// glue: evaluation happens on the main thread, queueing under the queue lock;
+// neither does anything once the document has ended.
 class ChannelHost {
 public:
     virtual ~ChannelHost() = default;
     virtual void evaluate(std::string script) = 0;
-    // Queues a body for the page to fetch; nothing when the web view is gone.
+    // Queues a body for the document to fetch; nothing once it has ended.
     virtual std::optional<std::uint32_t> queue(AnswerBody body) = 0;
 };
 
@@ -63,11 +65,21 @@ Result<std::uint32_t> parse_channel_reference(std::string_view text);
 std::string channel_fetch_script(std::uint32_t callback, std::uint32_t data_id,
                                  std::string_view response_expression);
 
-// Per web-view label: the bodies waiting to be fetched, under one lock.
+// Per document: the bodies waiting to be fetched, under one lock. Only the
+// document a body was queued for can fetch it, so an identifier that another
+// page guesses finds nothing; the bodies go when their document ends.
 class ChannelDataQueue {
 public:
-    std::uint32_t push(const std::string& webview_label, AnswerBody body);
-    std::optional<AnswerBody> take(const std::string& webview_label, std::uint32_t id);
+    // Stores the body for the document and answers its identifier, unless
+    // `still_shown` (asked under the lock) says that the document has ended:
+    // the document's end (`drop`) takes the same lock after the web view
+    // moved on, so a body is either refused or dropped with its document.
+    std::optional<std::uint32_t> push(DocumentId document, AnswerBody body,
+                                      const std::function<bool()>& still_shown);
+    std::optional<AnswerBody> take(DocumentId document, std::uint32_t id);
+    // The document ended: its unfetched bodies are dropped. Answers how many
+    // bytes they held.
+    std::size_t drop(DocumentId document);
 
 private:
     struct Entry {
@@ -75,7 +87,7 @@ private:
         std::map<std::uint32_t, AnswerBody> bodies;
     };
     std::mutex m_lock;
-    std::map<std::string, Entry> m_entries;
+    std::map<DocumentId, Entry> m_entries;
 };
 
 inline constexpr std::string_view channel_fetch_command = "plugin:__VEYRA_CHANNEL__|fetch";

@@ -20,6 +20,13 @@ using Bytes = std::vector<std::uint8_t>;
 // read, in one growable block).
 using RequestBody = std::variant<nlohmann::json, ByteBuffer>;
 
+// A document shown in a web view, as the shell numbers it: every committed
+// load gets a number of its own, never given again in the process. What a
+// document leaves behind (queued data, listener records, answers still on
+// their way) is kept under its number and ends with it.
+using DocumentId = std::uint64_t;
+inline constexpr DocumentId no_document = 0;
+
 // One parsed page call, the same for both carriers.
 struct Request {
     std::string cmd;
@@ -29,6 +36,8 @@ struct Request {
     RequestBody body;
     HeaderList headers;
     std::string invocation_key;
+    // The document that made the call, as the carrier saw it arrive.
+    DocumentId document = no_document;
 };
 
 // What a handler answers with on success: JSON text already serialized, or raw bytes.

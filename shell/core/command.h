@@ -64,6 +64,8 @@ public:
     const std::string& command() const { return m_invocation.command_name; }
     // The label of the web view that sent the request.
     const std::string& sender() const { return m_invocation.webview_label; }
+    // The document in that web view that sent it.
+    DocumentId sender_document() const { return m_invocation.request.document; }
     const Request& request() const { return m_invocation.request; }
     const CommandArguments& arguments() const { return m_arguments; }
 

@@ -33,6 +33,10 @@ struct DragDropEvent {
     double y = 0;
 };
 
+// What ends the document a web view shows: a new document committed in its
+// main frame, the end of its page process, or the web view itself going.
+enum class PageEnd { new_document, page_process_ended, webview_gone };
+
 namespace window_events {
 struct CloseRequested {
     VetoReply reply;

@@ -113,14 +113,22 @@ void Application::emit_webview_event(const std::string& label, const DragDropEve
     notify_families(lifecycle_events::Webview{label, event});
 }
 
-void Application::page_ended(const std::string& webview_label, PageEnd end) {
+void Application::page_ended(const std::string& webview_label, DocumentId ended, PageEnd end) {
     std::vector<PageEndObserver> observers;
     {
         std::lock_guard guard(m_observers_lock);
         observers = m_page_end_observers;
     }
     for (auto& observer : observers)
-        observer(webview_label, end);
+        observer(webview_label, ended, end);
+}
+
+std::shared_ptr<WebView> Application::webview_showing(const std::string& label,
+                                                      DocumentId document) {
+    auto webview = m_webviews.find(label);
+    if (!webview || webview->document() != document)
+        return nullptr;
+    return webview;
 }
 
 void Application::window_destroyed(const std::string& label) {

@@ -30,10 +30,10 @@ class Application {
 public:
     using SetupHook = std::function<Status(Application&)>;
     using WindowEventObserver = std::function<void(const std::string& label, const WindowEvent&)>;
-    // What ends the page of a web view: a new document committed in its main
-    // frame, or the web view itself going.
-    enum class PageEnd { new_document, webview_gone };
-    using PageEndObserver = std::function<void(const std::string& webview_label, PageEnd)>;
+    // Told, on the main thread, that a document of the web view ended: what
+    // it left behind goes with it.
+    using PageEndObserver =
+        std::function<void(const std::string& webview_label, DocumentId ended, PageEnd)>;
     // A text posted by page script to the message handler "ipc".
     using PageMessageHandler = std::function<void(WebView&, PostedText message)>;
     // The scripts every page of a new web view gets, made by the layer above
@@ -92,6 +92,9 @@ public:
 
     LabeledRegistry<Window>& windows() { return m_windows; }
     LabeledRegistry<WebView>& webviews() { return m_webviews; }
+    // The web view with the label while it still shows `document`; nothing
+    // once that document has ended.
+    std::shared_ptr<WebView> webview_showing(const std::string& label, DocumentId document);
     FamilyRegistry& families() { return m_families; }
     SharedValues& shared_values() { return m_shared_values; }
     ResourceTable& resources() { return m_resources; }
@@ -101,7 +104,7 @@ public:
     void handle_lifecycle_event(const LifecycleEvent& event);
     void emit_window_event(const std::string& label, const WindowEvent& event);
     void emit_webview_event(const std::string& label, const DragDropEvent& event);
-    void page_ended(const std::string& webview_label, PageEnd end);
+    void page_ended(const std::string& webview_label, DocumentId ended, PageEnd end);
     void window_destroyed(const std::string& label);
     void page_message(WebView& webview, PostedText message);
     bool navigation_allowed(const std::string& webview_label, const std::string& url);

@@ -48,6 +48,14 @@ PostedText posted_text(JSCValue* value, std::size_t max_bytes) {
     return PostedText::taken(std::move(text), size);
 }
 
+// Document numbers are never given twice in the process; 64 bits do not
+// run out.
+std::atomic<DocumentId> last_document{no_document};
+
+DocumentId next_document() {
+    return ++last_document;
+}
+
 } // namespace
 
 WebView::WebView(Application& application, std::string label, std::string window_label,
@@ -55,7 +63,8 @@ WebView::WebView(Application& application, std::string label, std::string window
                  NavigationHandler navigation_handler)
     : m_application(application), m_label(std::move(label)),
       m_window_label(std::move(window_label)), m_view(retain_gobject(view)),
-      m_context(std::move(context)), m_navigation_handler(std::move(navigation_handler)) {
+      m_context(std::move(context)), m_navigation_handler(std::move(navigation_handler)),
+      m_shown(std::make_shared<ShownDocument>(next_document())) {
     g_object_set_data(G_OBJECT(view), webview_data_key, this);
 }
 
@@ -78,6 +87,7 @@ void WebView::connect_signals(bool drag_drop_handling, bool take_focus) {
     m_take_focus = take_focus;
     GObject* view = G_OBJECT(m_view.get());
     g_signal_connect(view, "close", G_CALLBACK(on_close), this);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(on_process_terminated), this);
     g_signal_connect(view, "destroy", G_CALLBACK(on_destroy), this);
     g_signal_connect(view, "button-press-event", G_CALLBACK(on_button), this);
     g_signal_connect(view, "button-release-event", G_CALLBACK(on_button), this);
@@ -99,6 +109,18 @@ void WebView::evaluate_script(std::string script) {
         return;
     }
     run_script_now(script);
+}
+
+void WebView::evaluate_script_in(DocumentId document, std::string script) {
+    if (m_committed && m_shown->is(document))
+        run_script_now(script);
+}
+
+void WebView::end_document(DocumentId next, PageEnd end) {
+    // The new number is in place before anyone hears of the end: a call of
+    // the ended document that checks from now on finds it ended.
+    DocumentId ended = m_shown->replace(next);
+    m_application.page_ended(m_label, ended, end);
 }
 
 void WebView::run_script_now(const std::string& script) {
@@ -135,7 +157,7 @@ void WebView::on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpoint
         gtk_widget_grab_focus(GTK_WIDGET(view));
     }
     if (event == WEBKIT_LOAD_COMMITTED)
-        webview->m_application.page_ended(webview->m_label, Application::PageEnd::new_document);
+        webview->end_document(next_document(), PageEnd::new_document);
     if (event == WEBKIT_LOAD_COMMITTED && !webview->m_committed) {
         webview->m_committed = true;
         auto pending = std::move(webview->m_pending_scripts);
@@ -150,6 +172,12 @@ void WebView::on_close(WebKitWebView* view, gpointer) noexcept {
     gtk_widget_destroy(GTK_WIDGET(view));
 }
 
+void WebView::on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                    gpointer self) noexcept {
+    // The document died with its process; what recovery loads is another.
+    static_cast<WebView*>(self)->end_document(next_document(), PageEnd::page_process_ended);
+}
+
 void WebView::on_destroy(GtkWidget*, gpointer self) noexcept {
     auto* webview = static_cast<WebView*>(self);
     if (webview->m_destroyed)
@@ -157,8 +185,8 @@ void WebView::on_destroy(GtkWidget*, gpointer self) noexcept {
     webview->m_destroyed = true;
     auto keep_alive = webview->shared_from_this();
     webview->m_context->webview_labels.erase(webview->m_label);
-    if (webview->m_application.webviews().remove_entry(webview->m_label, webview))
-        webview->m_application.page_ended(webview->m_label, Application::PageEnd::webview_gone);
+    webview->m_application.webviews().remove_entry(webview->m_label, webview);
+    webview->end_document(no_document, PageEnd::webview_gone);
 }
 
 gboolean WebView::on_button(GtkWidget*, GdkEventButton* event, gpointer self) noexcept {

@@ -3,6 +3,7 @@
 #include "assets/core/window_origin.h"
 #include "shell/core/lifecycle.h"
 #include "shell/core/registry.h"
+#include "shell/core/shown_document.h"
 #include "shell/core/window_definition.h"
 #include "shell/gtk/gobject_ptr.h"
 #include "shell/gtk/web_context_store.h"
@@ -46,6 +47,15 @@ public:
     // evaluations are queued and then run in request order.
     void evaluate_script(std::string script);
 
+    // The document the web view shows now (read on any thread). A new one
+    // begins at every committed load and when the page process ends; none
+    // once the web view is destroyed.
+    DocumentId document() const { return m_shown->get(); }
+    std::shared_ptr<const ShownDocument> shown_document() const { return m_shown; }
+    // Runs a script in the page only while it still shows `document`: what
+    // a document asked for never runs in the next one.
+    void evaluate_script_in(DocumentId document, std::string script);
+
     void connect_signals(bool drag_drop_handling, bool take_focus);
 
     // The web view that a WebKit object belongs to, if any.
@@ -65,6 +75,8 @@ private:
                                      WebKitPolicyDecisionType, gpointer self) noexcept;
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent, gpointer self) noexcept;
     static void on_close(WebKitWebView*, gpointer self) noexcept;
+    static void on_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason,
+                                      gpointer self) noexcept;
     static void on_destroy(GtkWidget*, gpointer self) noexcept;
     static gboolean on_button(GtkWidget*, GdkEventButton*, gpointer self) noexcept;
     static void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult*,
@@ -82,6 +94,8 @@ private:
     void handle_navigation_button(GdkEventButton* event);
     void report_drag(DragDropEvent event);
     void run_script_now(const std::string& script);
+    // The shown document ends; `next` follows it.
+    void end_document(DocumentId next, PageEnd end);
 
     Application& m_application;
     std::string m_label;
@@ -93,6 +107,7 @@ private:
     WindowOrigin m_window_origin{"null"};
     WebViewPlacement m_placement;
 
+    std::shared_ptr<ShownDocument> m_shown;
     bool m_committed = false;
     bool m_take_focus = false;
     std::vector<std::string> m_pending_scripts;

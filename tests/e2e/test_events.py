@@ -15,7 +15,7 @@ from urllib.parse import parse_qs, urlsplit
 import pytest
 
 from harness import xwindows
-from harness.pages import serving
+from harness.pages import reporting_page_handler, serving
 from harness.program import ProgramProcess
 from harness.waiting import assert_holds, wait_for, wait_until
 from harness.xdnd import DragSource
@@ -281,6 +281,38 @@ def test_a_close_listener_ends_with_its_document_and_the_close_then_goes_through
     program.request_close()
     assert program.wait() == 0
     assert "event-veyra://close-requested" not in close_pages.reports
+
+
+# A page that asks to listen for its window's close requests with a 16 MiB
+# argument, so the call is still being read, and leaves for another page in
+# the same tick. The next page reports "arrived", then makes a call of the
+# same size and kind and reports "settled" once it is answered: by then the
+# program has had the first call's time to finish it.
+LEAVING_PAGE = b"""<!doctype html><title>leaving</title><script>
+const internals = window.__VEYRA_INTERNALS__;
+const report = (what) => fetch('/report', { method: 'POST', body: JSON.stringify(what) });
+if (location.pathname === '/arrived') {
+  report('arrived');
+  internals.invoke('plugin:test|size', { pad: 'x'.repeat(16 << 20) }).then(() => report('settled'));
+} else {
+  const handler = internals.transformCallback(() => report('close-requested'));
+  internals.invoke('plugin:event|listen', { event: 'veyra://close-requested',
+                                            target: { kind: 'Window', label: 'main' }, handler,
+                                            pad: 'x'.repeat(16 << 20) });
+  location.href = '/arrived';
+}
+</script>"""
+
+
+def test_a_listen_still_under_way_when_its_page_leaves_does_not_keep_the_window(launch_app, app_env, build_dir):
+    with serving(reporting_page_handler(LEAVING_PAGE)) as server:
+        url = f"http://127.0.0.1:{server.server_address[1]}/leaving"
+        program = launch_app(env=dict(app_env, QUENDAL_TEST_START_URL=url),
+                             command=[str(build_dir / "quendal-test-host")])
+        assert [server.reports.get(timeout=30) for _ in range(2)] == ["arrived", "settled"]
+        program.request_close()
+        assert program.wait() == 0
+        assert server.reports.empty()
 
 
 def test_the_product_refuses_every_event_command_and_closes_as_before(launch_driver, pages):

@@ -897,3 +897,86 @@ def test_bad_channel_references_are_rejected(host):
     ]
     assert_results(host, [["plugin:test|stream", json.dumps({"channel": reference, "sizes": [1]}), None,
                            {"error": json_value(failure)}] for reference, failure in table])
+
+
+# What a page leaves behind ends with its document.
+
+# At /queue, a page that makes the program queue channel data for it (three
+# JSON messages above the direct limit) and holds back its fetches, so the
+# data is still waiting; it reports the identifiers its held fetches carried
+# and then goes on to `then`, when given. At /probe, a page that asks for the
+# data identifiers 0, 1 and 2 and reports what each fetch settled into.
+QUEUEING_PAGE = """<!doctype html><title>queueing</title><script>
+const internals = window.__VEYRA_INTERNALS__;
+const report = (value) => fetch('/report', { method: 'POST', body: JSON.stringify(value) });
+const fetchData = (id) => internals.invoke('__FETCH__', null, { headers: { 'Veyra-Channel-Id': id } })
+  .then((value) => ({ ok: JSON.stringify(value).length }), (error) => ({ error }));
+if (location.pathname === '/probe') {
+  Promise.all(['0', '1', '2'].map(fetchData)).then((probed) => report({ probed }));
+} else {
+  const send = window.fetch;
+  const held = [];
+  window.fetch = (url, init) => {
+    if (!String(url).includes(encodeURIComponent('__FETCH__'))) return send(url, init);
+    held.push(new Headers(init.headers).get('Veyra-Channel-Id'));
+    return new Promise(() => {});
+  };
+  const channel = internals.transformCallback(() => {});
+  internals.invoke('plugin:test|stream', { channel: '__CHANNEL__:' + channel, sizes: [9000, 9000, 9000] })
+    .then(async () => {
+      while (held.length < 3) await new Promise((resolve) => setTimeout(resolve, 10));
+      await report({ held });
+      const then = new URLSearchParams(location.search).get('then');
+      if (then) location.href = then;
+    });
+}
+</script>""".replace("__FETCH__", FETCH_COMMAND).encode()
+
+
+def _next_report(server, key):
+    report = server.reports.get(timeout=30)
+    assert key in report, report
+    return report[key]
+
+
+@pytest.mark.parametrize("page_end", ["navigates to another origin", "window destroyed and made again"])
+def test_channel_data_of_an_ended_page_is_not_found_by_the_next_page(host, page_end):
+    with serving(reporting_page_handler(QUEUEING_PAGE)) as server:
+        port = server.server_address[1]
+        queueing, probe = f"http://127.0.0.1:{port}/queue", f"http://localhost:{port}/probe"
+        create = lambda url: host.invoke("plugin:window|create", f"({{options: {{label: 'child', url: '{url}'}}}})")  # noqa: E731
+        if page_end == "navigates to another origin":
+            assert "ok" in create(f"{queueing}?then={probe}")
+            assert _next_report(server, "held") == ["0", "1", "2"]
+        else:
+            assert "ok" in create(queueing)
+            assert _next_report(server, "held") == ["0", "1", "2"]
+            assert "ok" in host.invoke("plugin:window|destroy", "({label: 'child'})")
+            assert "ok" in create(probe)
+        assert _next_report(server, "probed") == [{"error": "data not found"}] * 3
+
+
+# Two calls through the message handler that the test family holds back: a
+# small answer (written into a script) and an object above the channel limit
+# (queued and fetched through the answer channel).
+HELD_CALLS = """
+const [key, done] = arguments;
+const internals = window.__VEYRA_INTERNALS__;
+for (const payload of [{ n: 1 }, { s: 'x'.repeat(9000) }]) {
+  const callback = internals.transformCallback(() => {}, true);
+  const error = internals.transformCallback(() => {}, true);
+  window.ipc.postMessage(JSON.stringify({ cmd: 'plugin:test|hold', callback, error, payload,
+                                          options: { customProtocolIpcBlocked: false },
+                                          __VEYRA_INVOKE_KEY__: key }));
+}
+done();
+"""
+
+
+def test_answers_to_a_page_that_has_ended_do_not_run_in_the_next_page(host, pages):
+    host.driver.execute_async_script(HELD_CALLS, host.invoke_key())
+    host.open(pages.url("/plain?name=next"))
+    # `release` answers after both held answers have left for the page.
+    assert normalized(host.invoke("plugin:test|release")) == {"ok": 2}
+    assert host.record("warnings") == []
+    assert _fetched_ids(host) == []

@@ -122,11 +122,12 @@ void add_event_log(veyra::Application& application) {
 veyra::Status register_test_family(veyra::Application& application) {
     add_event_log(application);
     application.families().add(std::make_shared<quendal_test::TestFamily>(
-        [&application](const std::string& label) -> std::shared_ptr<veyra::ChannelHost> {
-            auto webview = application.webviews().find(label);
+        [&application](const std::string& label,
+                       veyra::DocumentId document) -> std::shared_ptr<veyra::ChannelHost> {
+            auto webview = application.webview_showing(label, document);
             if (!webview)
                 return nullptr;
-            return veyra::make_channel_host(application, *webview);
+            return veyra::make_channel_host(application, *webview, document);
         }));
     // The benchmark's floor: a bare scheme in the same web context as the
     // transport. Schemes must be known before the first web view is built.

@@ -56,7 +56,8 @@ std::string json_object_of_size(std::size_t size) {
 
 std::vector<std::string> test_command_texts() {
     std::vector<std::string> texts;
-    for (const char* command : {"echo", "echo_async", "json", "raw", "stream", "fail", "size"})
+    for (const char* command :
+         {"echo", "echo_async", "json", "raw", "stream", "fail", "size", "hold", "release"})
         texts.push_back(std::string("plugin:test|") + command);
     return texts;
 }
@@ -96,6 +97,23 @@ TestFamily::TestFamily(ChannelHostFactory channel_hosts)
                     return nlohmann::json(bytes ? bytes->size()
                                                 : std::get<nlohmann::json>(body).dump().size());
                 }),
+        command("hold", RunsOn::any_thread,
+                [this](CommandCall& call) {
+                    std::lock_guard guard(m_held_lock);
+                    m_held.emplace_back(call.take_responder(), echo_body(call.request().body));
+                    return AnswerLater{};
+                }),
+        command("release", RunsOn::any_thread,
+                [this](CommandCall&) {
+                    std::vector<std::pair<Responder, AnswerBody>> held;
+                    {
+                        std::lock_guard guard(m_held_lock);
+                        held.swap(m_held);
+                    }
+                    for (auto& [responder, body] : held)
+                        responder.respond(Outcome::ok(std::move(body)));
+                    return nlohmann::json(held.size());
+                }),
         command("fail", RunsOn::any_thread,
                 [](CommandCall& call) {
                     auto* json = std::get_if<nlohmann::json>(&call.request().body);
@@ -107,7 +125,7 @@ TestFamily::TestFamily(ChannelHostFactory channel_hosts)
 Result<Answer> TestFamily::stream(CommandCall& call, const std::string& channel_reference,
                                   const nlohmann::json& sizes, bool raw) {
     VEYRA_ASSIGN_OR_RETURN(id, parse_channel_reference(channel_reference));
-    auto host = m_channel_hosts(call.sender());
+    auto host = m_channel_hosts(call.sender(), call.sender_document());
     if (!host)
         return Error{"the web view is gone"};
     {

@@ -6,7 +6,10 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace quendal_test {
 
@@ -20,10 +23,14 @@ namespace quendal_test {
 //               one channel message a size, then the end notice
 //   fail        a failure whose value is the payload
 //   size        the payload's length in bytes (raw bytes, or the JSON text)
+//   hold        answered with its payload only when `release` is called
+//   release     answers every held call, then itself with how many it
+//               answered: a page sees its answer after the held answers left
 class TestFamily : public veyra::CommandFamily {
 public:
-    using ChannelHostFactory =
-        std::function<std::shared_ptr<veyra::ChannelHost>(const std::string& webview_label)>;
+    // The channel host of the calling document; nothing once it has ended.
+    using ChannelHostFactory = std::function<std::shared_ptr<veyra::ChannelHost>(
+        const std::string& webview_label, veyra::DocumentId document)>;
 
     explicit TestFamily(ChannelHostFactory channel_hosts);
 
@@ -36,6 +43,8 @@ private:
                                         const nlohmann::json& sizes, bool raw);
 
     ChannelHostFactory m_channel_hosts;
+    std::mutex m_held_lock;
+    std::vector<std::pair<veyra::Responder, veyra::AnswerBody>> m_held;
     veyra::CommandTable m_commands;
 };
 

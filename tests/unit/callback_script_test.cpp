@@ -143,13 +143,36 @@ TEST(Channels, PageChannelIndexesAndEndNotice) {
 
 TEST(Channels, QueueReusesNoLiveIdentifier) {
     ChannelDataQueue queue;
-    EXPECT_EQ(queue.push("main", JsonText{"1"}), 0u);
-    EXPECT_EQ(queue.push("main", JsonText{"2"}), 1u);
-    EXPECT_EQ(queue.push("other", JsonText{"3"}), 0u);
-    auto taken = queue.take("main", 0);
+    auto shown = [] { return true; };
+    EXPECT_EQ(queue.push(1, JsonText{"1"}, shown), 0u);
+    EXPECT_EQ(queue.push(1, JsonText{"2"}, shown), 1u);
+    auto taken = queue.take(1, 0);
     ASSERT_TRUE(taken);
     EXPECT_EQ(std::get<JsonText>(*taken).text, "1");
-    EXPECT_FALSE(queue.take("main", 0)); // once only
-    EXPECT_FALSE(queue.take("nobody", 1));
-    EXPECT_EQ(queue.push("main", JsonText{"4"}), 2u);
+    EXPECT_FALSE(queue.take(1, 0)); // once only
+    EXPECT_EQ(queue.push(1, JsonText{"4"}, shown), 2u);
+}
+
+// Queued data is its document's alone: another document (a later page of the
+// same web view, or any other) that asks for its identifiers finds nothing,
+// and the document's end drops what it left unfetched.
+TEST(Channels, QueuedDataBelongsToItsDocument) {
+    ChannelDataQueue queue;
+    auto shown = [] { return true; };
+    EXPECT_EQ(queue.push(1, JsonText{"first"}, shown), 0u);
+    EXPECT_EQ(queue.push(1, Bytes(5000, 7), shown), 1u);
+    EXPECT_EQ(queue.push(2, JsonText{"other"}, shown), 0u);
+    EXPECT_FALSE(queue.take(2, 1));
+    EXPECT_FALSE(queue.take(3, 0));
+    // A document that has ended queues nothing.
+    EXPECT_FALSE(queue.push(3, JsonText{"late"}, [] { return false; }));
+    EXPECT_FALSE(queue.take(3, 0));
+
+    EXPECT_EQ(queue.drop(1), 5u + 5000u);
+    EXPECT_FALSE(queue.take(1, 0));
+    EXPECT_FALSE(queue.take(1, 1));
+    EXPECT_EQ(queue.drop(1), 0u);
+    auto other = queue.take(2, 0);
+    ASSERT_TRUE(other);
+    EXPECT_EQ(std::get<JsonText>(*other).text, "other");
 }

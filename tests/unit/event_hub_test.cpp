@@ -32,14 +32,14 @@ TEST(EventScripts, ListenAndEmitScriptsAreExactlyFormatted) {
 
 TEST(ListenerStore, IdentifiersCountFromZeroWrapAndPassOverTheOnesInUse) {
     ListenerStore store;
-    auto record = [&store](const std::string& label) {
+    auto record = [&store](DocumentId document) {
         auto reserved = store.reserve_event_id();
-        store.add(label, "e", {reserved.id(), EventTarget::any()});
+        store.add("main", document, "e", {reserved.id(), EventTarget::any()}, [] { return true; });
         return reserved.id();
     };
-    EXPECT_EQ(record("main"), 0u);
+    EXPECT_EQ(record(1), 0u);
     EXPECT_EQ(store.reserve_event_id().id(), 1u); // given back unused
-    EXPECT_EQ(record("side"), 2u);
+    EXPECT_EQ(record(2), 2u);
     auto pending = store.reserve_event_id(); // a listen still under way
     EXPECT_EQ(pending.id(), 3u);
 
@@ -52,7 +52,7 @@ TEST(ListenerStore, IdentifiersCountFromZeroWrapAndPassOverTheOnesInUse) {
 
     // Unlistening and the end of a page give their identifiers back.
     store.remove("e", 0);
-    store.remove_webview("side");
+    store.remove_document(2);
     store.set_next_event_id(0);
     for (std::uint32_t expected : {0u, 1u, 2u, 4u})
         EXPECT_EQ(store.reserve_event_id().id(), expected);
@@ -60,27 +60,37 @@ TEST(ListenerStore, IdentifiersCountFromZeroWrapAndPassOverTheOnesInUse) {
 
 namespace {
 
-// Web views that record the scripts they are asked to run.
+// Web views that record the scripts they run: those for the document they
+// show when the script's turn comes (here, at once).
 struct FakeHost : EventHost {
     struct Page : EventPage {
         std::string m_label, m_window_label;
+        DocumentId shown = 0;
         std::vector<std::string> scripts;
         bool fails = false;
+        // The next document commits while a script is on its way.
+        bool commits_meanwhile = false;
         const std::string& label() const override { return m_label; }
         const std::string& window_label() const override { return m_window_label; }
-        Status evaluate(std::string script) override {
+        DocumentId document() const override { return shown; }
+        Status evaluate(DocumentId document, std::string script) override {
             if (fails)
                 return Error{"evaluation failed"};
-            scripts.push_back(std::move(script));
+            if (commits_meanwhile)
+                ++shown;
+            if (document == shown)
+                scripts.push_back(std::move(script));
             return {};
         }
     };
+    DocumentId last_document = 0;
     std::map<std::string, std::shared_ptr<Page>> views;
 
     std::shared_ptr<Page> add(const std::string& label, const std::string& window_label) {
         auto page = std::make_shared<Page>();
         page->m_label = label;
         page->m_window_label = window_label;
+        page->shown = ++last_document;
         views[label] = page;
         return page;
     }
@@ -108,12 +118,20 @@ protected:
     std::shared_ptr<FakeHost::Page> side = host->add("side", "main");
     EventHub hub{host};
 
+    // A listen of the document that the web view with the label shows.
+    Result<std::uint32_t> listen(const std::string& label, const std::string& event,
+                                 const EventTarget& target, std::uint32_t handler,
+                                 EventHub* on = nullptr) {
+        auto page = host->views.count(label) ? host->views[label] : nullptr;
+        return (on ? *on : hub).listen(label, page ? page->shown : 99, event, target, handler);
+    }
+
     // Registers the listeners of the matching edge cases in "main", ids 0..5.
     void listen_all_kinds(const std::string& event) {
         for (const auto& target : {EventTarget::any(), EventTarget::any_label("main"),
                                    EventTarget::window("main"), EventTarget::webview("main"),
                                    EventTarget::webview_window("main"), EventTarget::app()})
-            ASSERT_TRUE(hub.listen("main", event, target, 1).ok());
+            ASSERT_TRUE(listen("main", event, target, 1).ok());
         main->scripts.clear();
     }
 };
@@ -121,7 +139,7 @@ protected:
 } // namespace
 
 TEST_F(EventHubTest, ListenRunsTheListenScriptAndAnswersTheNextIdentifier) {
-    auto id = hub.listen("main", "veyra://resize", EventTarget::window("main"), 7);
+    auto id = listen("main", "veyra://resize", EventTarget::window("main"), 7);
     ASSERT_TRUE(id.ok());
     EXPECT_EQ(*id, 0u);
     ASSERT_EQ(main->scripts.size(), 1u);
@@ -129,11 +147,11 @@ TEST_F(EventHubTest, ListenRunsTheListenScriptAndAnswersTheNextIdentifier) {
               listen_script("veyra://resize", R"({"kind":"Window","label":"main"})", 7, 0));
     EXPECT_EQ(hub.listeners().listeners("main", "veyra://resize"),
               (std::vector<JsListener>{{0, EventTarget::window("main")}}));
-    EXPECT_EQ(*hub.listen("side", "x", EventTarget::any(), 8), 1u);
+    EXPECT_EQ(*listen("side", "x", EventTarget::any(), 8), 1u);
 
-    EXPECT_FALSE(hub.listen("gone", "x", EventTarget::any(), 1).ok());
+    EXPECT_FALSE(listen("gone", "x", EventTarget::any(), 1).ok());
     side->fails = true;
-    EXPECT_FALSE(hub.listen("side", "y", EventTarget::any(), 1).ok());
+    EXPECT_FALSE(listen("side", "y", EventTarget::any(), 1).ok());
     EXPECT_TRUE(hub.listeners().listeners("side", "y").empty());
 }
 
@@ -160,7 +178,7 @@ TEST_F(EventHubTest, HostileValuesStayJsonLiteralsInTheListenAndEmitScripts) {
     for (const auto& [text, literal] : cases) {
         SCOPED_TRACE(literal);
         main->scripts.clear();
-        ASSERT_TRUE(hub.listen("main", "e", EventTarget::window(text), 3).ok());
+        ASSERT_TRUE(listen("main", "e", EventTarget::window(text), 3).ok());
         ASSERT_TRUE(hub.emit("e", nlohmann::json{{"value", text}}).ok());
         ASSERT_EQ(main->scripts.size(), 2u);
         EXPECT_EQ(
@@ -189,8 +207,8 @@ TEST_F(EventHubTest, HostileValuesStayJsonLiteralsInTheListenAndEmitScripts) {
 
 TEST_F(EventHubTest, EmitReachesEveryListenerOfTheNameInEachWebView) {
     listen_all_kinds("e");
-    ASSERT_TRUE(hub.listen("side", "e", EventTarget::window("other"), 2).ok());
-    ASSERT_TRUE(hub.listen("side", "unrelated", EventTarget::any(), 2).ok());
+    ASSERT_TRUE(listen("side", "e", EventTarget::window("other"), 2).ok());
+    ASSERT_TRUE(listen("side", "unrelated", EventTarget::any(), 2).ok());
     side->scripts.clear();
     ASSERT_TRUE(hub.emit("e", nullptr).ok());
     EXPECT_EQ(main->scripts, (std::vector<std::string>{delivery("e", "null", {0, 1, 2, 3, 4, 5})}));
@@ -199,7 +217,7 @@ TEST_F(EventHubTest, EmitReachesEveryListenerOfTheNameInEachWebView) {
 
 TEST_F(EventHubTest, EmitToTargetAndToWindowSelectByTheTables) {
     listen_all_kinds("e");
-    ASSERT_TRUE(hub.listen("side", "e", EventTarget::window("other"), 2).ok());
+    ASSERT_TRUE(listen("side", "e", EventTarget::window("other"), 2).ok());
     side->scripts.clear();
     nlohmann::json payload = {{"n", 1}};
     ASSERT_TRUE(hub.emit_to(EventTarget::webview("main"), "e", payload).ok());
@@ -228,9 +246,9 @@ TEST_F(EventHubTest, DragEventsGoToTheLabelOnlyWhenEveryWebViewOfTheWindowCarrie
 }
 
 TEST_F(EventHubTest, UnlistenRemovesTheIdentifierFromEveryWebView) {
-    ASSERT_TRUE(hub.listen("main", "e", EventTarget::any(), 1).ok());
-    ASSERT_TRUE(hub.listen("main", "e", EventTarget::any(), 1).ok());
-    hub.listeners().add("side", "e", {0, EventTarget::any()});
+    ASSERT_TRUE(listen("main", "e", EventTarget::any(), 1).ok());
+    ASSERT_TRUE(listen("main", "e", EventTarget::any(), 1).ok());
+    hub.listeners().add("side", side->shown, "e", {0, EventTarget::any()}, [] { return true; });
     hub.unlisten("e", 0);
     hub.unlisten("other", 1);
     EXPECT_EQ(hub.listeners().listeners("main", "e"),
@@ -240,7 +258,7 @@ TEST_F(EventHubTest, UnlistenRemovesTheIdentifierFromEveryWebView) {
 
 TEST_F(EventHubTest, FailuresEmitNothingOrStopAtTheFailingWebView) {
     listen_all_kinds("e");
-    ASSERT_TRUE(hub.listen("side", "e", EventTarget::any(), 1).ok());
+    ASSERT_TRUE(listen("side", "e", EventTarget::any(), 1).ok());
     side->scripts.clear();
 
     auto invalid = hub.emit_to(EventTarget::window("main"), "bad name", nullptr);
@@ -285,33 +303,51 @@ TEST_F(EventHubTest, OnlyWindowOrWebviewWindowListenersOfTheLabelTakeOverClosing
     };
     for (const auto& c : cases) {
         EventHub fresh{host};
-        ASSERT_TRUE(fresh.listen("side", c.event, c.target, 1).ok());
+        ASSERT_TRUE(listen("side", c.event, c.target, 1, &fresh).ok());
         EXPECT_EQ(fresh.close_is_page_task("main"), c.page_task) << event_target_json(c.target);
     }
 }
 
-TEST_F(EventHubTest, ListenersEndWithTheirPageAndOnlyLiveOnesTakeOverClosing) {
+TEST_F(EventHubTest, ListenersEndWithTheirDocumentAndOnlyShownOnesTakeOverClosing) {
     const char* close = "veyra://close-requested";
-    ASSERT_TRUE(hub.listen("main", close, EventTarget::window("main"), 1).ok());
-    ASSERT_TRUE(hub.listen("side", close, EventTarget::webview_window("main"), 2).ok());
-    ASSERT_TRUE(hub.listen("side", "e", EventTarget::any(), 3).ok());
+    ASSERT_TRUE(listen("main", close, EventTarget::window("main"), 1).ok());
+    ASSERT_TRUE(listen("side", close, EventTarget::webview_window("main"), 2).ok());
+    ASSERT_TRUE(listen("side", "e", EventTarget::any(), 3).ok());
     ASSERT_TRUE(hub.close_is_page_task("main"));
 
     // A new document in "main" ends its records; "side" keeps its own.
-    hub.page_ended("main");
+    hub.page_ended(main->shown++);
     EXPECT_TRUE(hub.listeners().listeners("main", close).empty());
     EXPECT_TRUE(hub.close_is_page_task("main"));
-    // A web view that is gone no longer counts, even before its records end.
-    host->views.erase("side");
+    // A document that a web view no longer shows does not count, even
+    // before its records end, and gets no emit script.
+    DocumentId ended = side->shown++;
     EXPECT_FALSE(hub.close_is_page_task("main"));
-    hub.page_ended("side");
+    side->scripts.clear();
+    ASSERT_TRUE(hub.emit("e", nullptr).ok());
+    EXPECT_TRUE(side->scripts.empty());
+    hub.page_ended(ended);
     EXPECT_TRUE(hub.listeners().listeners("side", "e").empty());
 
     // Unlisten of an identifier whose record ended removes nothing else, and
     // identifiers keep counting.
     hub.unlisten(close, 0);
-    EXPECT_EQ(*hub.listen("main", close, EventTarget::window("main"), 4), 3u);
+    EXPECT_EQ(*listen("main", close, EventTarget::window("main"), 4), 3u);
     EXPECT_TRUE(hub.close_is_page_task("main"));
+}
+
+// A listen that finishes after its document ended leaves nothing: no script
+// in the next document, no record, no say over closing.
+TEST_F(EventHubTest, ALateListenRecordsNothing) {
+    const char* close = "veyra://close-requested";
+    DocumentId ended = main->shown++;
+    EXPECT_FALSE(hub.listen("main", ended, close, EventTarget::window("main"), 1).ok());
+    // The document ends while the listen script is on its way.
+    main->commits_meanwhile = true;
+    EXPECT_FALSE(listen("main", close, EventTarget::window("main"), 1).ok());
+    EXPECT_TRUE(main->scripts.empty());
+    EXPECT_TRUE(hub.listeners().listeners("main", close).empty());
+    EXPECT_FALSE(hub.close_is_page_task("main"));
 }
 
 TEST(BuiltinEvents, NamesPayloadsAndDelivery) {
