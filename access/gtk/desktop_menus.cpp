@@ -5,6 +5,7 @@
 #include "access/gtk/webview_window.h"
 #include "shell/core/version.h"
 #include "shell/gtk/application.h"
+#include "shell/gtk/pixbuf.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window.h"
 
@@ -33,15 +34,8 @@ GdkModifierType modifier_mask(AcceleratorModifier modifiers) {
 }
 
 GObjectPtr<GdkPixbuf> pixbuf_of(const Image& icon) {
-    if (icon.width == 0 || icon.height == 0 ||
-        icon.rgba.size() != std::size_t(icon.width) * icon.height * 4)
-        return nullptr;
-    auto pixbuf =
-        pixbuf_from_rgba(icon.rgba.data(), icon.rgba.size(), int(icon.width), int(icon.height));
-    if (!pixbuf || (icon.width <= icon_size && icon.height <= icon_size))
-        return pixbuf;
-    return adopt_gobject(
-        gdk_pixbuf_scale_simple(pixbuf.get(), icon_size, icon_size, GDK_INTERP_BILINEAR));
+    return fitted_to_square(
+        pixbuf_from_rgba(icon.rgba.data(), icon.rgba.size(), icon.width, icon.height), icon_size);
 }
 
 // The web view that shows the window's page, for the editing items.

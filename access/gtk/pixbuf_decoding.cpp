@@ -23,13 +23,6 @@ Result<GObjectPtr<GdkPixbuf>> decode_pixbuf(const std::uint8_t* data, std::size_
     return retain_gobject(decoded);
 }
 
-GObjectPtr<GdkPixbuf> pixbuf_from_rgba(const std::uint8_t* rgba, std::size_t size, int width,
-                                       int height) {
-    GBytesPtr data(g_bytes_new(rgba, size));
-    return adopt_gobject(gdk_pixbuf_new_from_bytes(data.get(), GDK_COLORSPACE_RGB, TRUE, 8, width,
-                                                   height, width * 4));
-}
-
 Result<std::shared_ptr<Image>> image_from_pixbuf(GdkPixbuf* decoded) {
     if (gdk_pixbuf_get_colorspace(decoded) != GDK_COLORSPACE_RGB ||
         gdk_pixbuf_get_bits_per_sample(decoded) != 8)

@@ -17,11 +17,6 @@ namespace veyra {
 // their own words in front of it.
 Result<GObjectPtr<GdkPixbuf>> decode_pixbuf(const std::uint8_t* data, std::size_t size);
 
-// A picture of raw RGBA pixels (rows of width × 4 bytes, no padding); the
-// bytes are copied. Null when gdk-pixbuf refuses the sizes.
-GObjectPtr<GdkPixbuf> pixbuf_from_rgba(const std::uint8_t* rgba, std::size_t size, int width,
-                                       int height);
-
 // The pixels of a decoded picture as an image; an error for a pixel format
 // that is not 8-bit RGB, with or without alpha.
 Result<std::shared_ptr<Image>> image_from_pixbuf(GdkPixbuf* decoded);

@@ -6,6 +6,7 @@
 #include "shell/core/command_arguments.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/gdk_color.h"
+#include "shell/gtk/pixbuf.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window.h"
 #include "shell/gtk/window_builder.h"
@@ -154,8 +155,7 @@ void set_size_bound(Window& window, const std::optional<SizeValue>& size,
 Result<GObjectPtr<GdkPixbuf>> icon_pixbuf(const WindowIcon& icon) {
     if (const auto* pixels = std::get_if<std::shared_ptr<const Image>>(&icon)) {
         const Image& image = **pixels;
-        return pixbuf_from_rgba(image.rgba.data(), image.rgba.size(), static_cast<int>(image.width),
-                                static_cast<int>(image.height));
+        return pixbuf_from_rgba(image.rgba.data(), image.rgba.size(), image.width, image.height);
     }
     const Bytes& encoded = std::get<Bytes>(icon);
     auto decoded = decode_pixbuf(encoded.data(), encoded.size());

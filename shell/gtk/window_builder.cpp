@@ -9,11 +9,10 @@
 #include "shell/gtk/application.h"
 #include "shell/gtk/gdk_color.h"
 #include "shell/gtk/page_recovery.h"
+#include "shell/gtk/pixbuf.h"
 #include "shell/gtk/uri_schemes.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window.h"
-
-#include <gdk-pixbuf/gdk-pixbuf.h>
 
 namespace veyra {
 namespace {
@@ -29,13 +28,8 @@ Status check_label(Application& application, const std::string& label) {
 }
 
 void set_window_icon(GtkWindow* window, const RgbaImage& image) {
-    if (!image.pixels || image.width == 0 || image.height == 0)
-        return;
-    // The pixels live in the program's static storage for the whole run.
-    auto pixbuf = adopt_gobject(gdk_pixbuf_new_from_data(
-        image.pixels, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-        static_cast<int>(image.height), static_cast<int>(image.width * 4), nullptr, nullptr));
-    gtk_window_set_icon(window, pixbuf.get());
+    if (auto pixbuf = pixbuf_from_rgba(image))
+        gtk_window_set_icon(window, pixbuf.get());
 }
 
 // The toolkit window with the definition's attributes, in the shell's order.
