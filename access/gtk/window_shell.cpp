@@ -5,7 +5,6 @@
 #include "access/gtk/webview_window.h"
 #include "shell/core/command_arguments.h"
 #include "shell/gtk/application.h"
-#include "shell/gtk/gdk_color.h"
 #include "shell/gtk/pixbuf.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window.h"
@@ -98,28 +97,6 @@ GdkRectangle outer_frame(Window& window) {
     return frame;
 }
 
-void set_cursor(Window& window) {
-    auto& controls = window.controls();
-    GdkDisplay* display = display_of(window);
-    GObjectPtr<GdkCursor> cursor =
-        controls.cursor_visible
-            ? adopt_gobject(gdk_cursor_new_from_name(display, controls.cursor_name.c_str()))
-            : adopt_gobject(gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR));
-    if (GdkWindow* gdk_window = gtk_widget_get_window(widget_of(window)))
-        gdk_window_set_cursor(gdk_window, cursor.get());
-}
-
-void set_window_background(Window& window, const std::optional<RgbaColor>& color) {
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    if (color) {
-        GdkRGBA rgba = gdk_color_of(*color);
-        gtk_widget_override_background_color(widget_of(window), GTK_STATE_FLAG_NORMAL, &rgba);
-    } else {
-        gtk_widget_override_background_color(widget_of(window), GTK_STATE_FLAG_NORMAL, nullptr);
-    }
-    G_GNUC_END_IGNORE_DEPRECATIONS
-}
-
 guint32 event_time() {
     guint32 time = gtk_get_current_event_time();
     return time ? time : GDK_CURRENT_TIME;
@@ -144,10 +121,8 @@ GdkWindowEdge edge_of(ResizeDirection direction) {
     return edges[static_cast<std::size_t>(direction)];
 }
 
-void set_size_bound(Window& window, const std::optional<SizeValue>& size,
-                    std::optional<std::pair<int, int>> Window::Controls::*bound) {
-    window.controls().*bound = size ? std::optional(size->logical(scale_of(window))) : std::nullopt;
-    window.apply_size_bounds();
+Window::SizeBound logical_bound(Window& window, const std::optional<SizeValue>& size) {
+    return size ? Window::SizeBound(size->logical(scale_of(window))) : std::nullopt;
 }
 
 // The picture of an icon; an image file that cannot be decoded is the icon
@@ -239,16 +214,15 @@ public:
     }
     void set_position(const PositionValue& position) override {
         auto [x, y] = position.logical(scale_of(window()));
-        gtk_window_move(gtk(), x, y);
+        window().move_to(x, y);
     }
     void set_min_size(const std::optional<SizeValue>& size) override {
-        set_size_bound(window(), size, &Window::Controls::min_size);
+        window().set_size_bounds(logical_bound(window(), size), window().max_size());
     }
     void set_max_size(const std::optional<SizeValue>& size) override {
-        set_size_bound(window(), size, &Window::Controls::max_size);
+        window().set_size_bounds(window().min_size(), logical_bound(window(), size));
     }
     void set_size_constraints(const SizeConstraints& constraints) override {
-        auto& controls = window().controls();
         auto pair = [](std::optional<double> a, std::optional<double> b,
                        int fallback) -> std::optional<std::pair<int, int>> {
             if (!a && !b)
@@ -256,9 +230,8 @@ public:
             return std::pair{a ? static_cast<int>(*a) : fallback,
                              b ? static_cast<int>(*b) : fallback};
         };
-        controls.min_size = pair(constraints.min_width, constraints.min_height, 0);
-        controls.max_size = pair(constraints.max_width, constraints.max_height, G_MAXSHORT);
-        window().apply_size_bounds();
+        window().set_size_bounds(pair(constraints.min_width, constraints.min_height, 0),
+                                 pair(constraints.max_width, constraints.max_height, G_MAXSHORT));
     }
     void center() override {
         GdkMonitor* monitor = veyra::current_monitor(window());
@@ -279,11 +252,11 @@ public:
     bool is_decorated() override { return gtk_window_get_decorated(gtk()); }
     bool is_resizable() override { return gtk_window_get_resizable(gtk()); }
     bool is_closable() override { return gtk_window_get_deletable(gtk()); }
-    bool is_maximizable() override { return window().controls().maximizable; }
-    bool is_minimizable() override { return window().controls().minimizable; }
+    bool is_maximizable() override { return window().maximizable(); }
+    bool is_minimizable() override { return window().minimizable(); }
     bool is_visible() override { return gtk_widget_get_visible(widget()); }
     bool is_enabled() override { return gtk_widget_get_sensitive(widget()); }
-    bool is_always_on_top() override { return window().controls().always_on_top; }
+    bool is_always_on_top() override { return window().always_on_top(); }
 
     void set_maximized(bool on) override { window().set_maximized(on); }
     void toggle_maximize() override { window().toggle_maximized(); }
@@ -300,39 +273,21 @@ public:
         window().set_fullscreen_on_monitor(*monitor);
         return {};
     }
-    void set_decorations(bool on) override { gtk_window_set_decorated(gtk(), on); }
-    void set_resizable(bool on) override { gtk_window_set_resizable(gtk(), on); }
-    void set_closable(bool on) override { gtk_window_set_deletable(gtk(), on); }
-    void set_maximizable(bool on) override {
-        window().controls().maximizable = on;
-        window().apply_functions();
-    }
-    void set_minimizable(bool on) override {
-        window().controls().minimizable = on;
-        window().apply_functions();
-    }
-    void set_always_on_top(bool on) override {
-        window().controls().always_on_top = on;
-        gtk_window_set_keep_above(gtk(), on);
-    }
-    void set_always_on_bottom(bool on) override {
-        window().controls().always_on_bottom = on;
-        gtk_window_set_keep_below(gtk(), on);
-    }
+    void set_decorations(bool on) override { window().set_decorated(on); }
+    void set_resizable(bool on) override { window().set_resizable(on); }
+    void set_closable(bool on) override { window().set_closable(on); }
+    void set_maximizable(bool on) override { window().set_maximizable(on); }
+    void set_minimizable(bool on) override { window().set_minimizable(on); }
+    void set_always_on_top(bool on) override { window().set_always_on_top(on); }
+    void set_always_on_bottom(bool on) override { window().set_always_on_bottom(on); }
     void set_visible_on_all_workspaces(bool on) override {
-        window().controls().visible_on_all_workspaces = on;
-        if (on)
-            gtk_window_stick(gtk());
-        else
-            gtk_window_unstick(gtk());
+        window().set_visible_on_all_workspaces(on);
     }
-    void set_skip_taskbar(bool on) override { gtk_window_set_skip_taskbar_hint(gtk(), on); }
-    void set_focusable(bool on) override { gtk_window_set_accept_focus(gtk(), on); }
+    void set_skip_taskbar(bool on) override { window().set_skip_taskbar(on); }
+    void set_focusable(bool on) override { window().set_focusable(on); }
     void set_enabled(bool on) override { gtk_widget_set_sensitive(widget(), on); }
     void set_focus() override { gtk_window_present_with_time(gtk(), event_time()); }
-    void set_title(const std::string& title) override {
-        gtk_window_set_title(gtk(), title.c_str());
-    }
+    void set_title(const std::string& title) override { window().set_title(title); }
     std::string title() override {
         const char* title = gtk_window_get_title(gtk());
         return title ? title : "";
@@ -342,19 +297,15 @@ public:
         m_application.set_window_theme(window(), theme);
     }
 
-    void show() override { gtk_widget_show_all(widget()); }
-    void hide() override { gtk_widget_hide(widget()); }
+    void show() override { window().show(); }
+    void hide() override { window().hide(); }
     void close() override { window().request_close(); }
     void destroy() override { window().close(); }
 
     void set_cursor_icon(const std::string& css_name) override {
-        window().controls().cursor_name = css_name;
-        set_cursor(window());
+        window().set_cursor_name(css_name);
     }
-    void set_cursor_visible(bool on) override {
-        window().controls().cursor_visible = on;
-        set_cursor(window());
-    }
+    void set_cursor_visible(bool on) override { window().set_cursor_visible(on); }
     Status set_cursor_position(const PositionValue& position) override {
         GdkDevice* pointer = pointer_of(window());
         if (!pointer)
@@ -378,16 +329,7 @@ public:
             return Error{"the cursor cannot be grabbed"};
         return {};
     }
-    void set_ignore_cursor_events(bool on) override {
-        window().controls().ignore_cursor_events = on;
-        if (on) {
-            cairo_region_t* empty = cairo_region_create();
-            gtk_widget_input_shape_combine_region(widget(), empty);
-            cairo_region_destroy(empty);
-        } else {
-            gtk_widget_input_shape_combine_region(widget(), nullptr);
-        }
-    }
+    void set_ignore_cursor_events(bool on) override { window().set_ignore_cursor_events(on); }
     void start_dragging() override {
         begin_drag(window(), [this](int x, int y) {
             gtk_window_begin_move_drag(gtk(), 1, x, y, event_time());
@@ -416,11 +358,11 @@ public:
     }
     Status set_icon(const WindowIcon& icon) override {
         VEYRA_ASSIGN_OR_RETURN(pixbuf, icon_pixbuf(icon));
-        gtk_window_set_icon(gtk(), pixbuf.get());
+        window().set_icon(pixbuf.get());
         return {};
     }
     void set_background_color(const std::optional<RgbaColor>& color) override {
-        set_window_background(window(), color);
+        window().set_background_color(color);
     }
 
 private:

@@ -90,36 +90,6 @@ void Window::close() {
         gtk_widget_destroy(GTK_WIDGET(m_window.get()));
 }
 
-void Window::apply_size_bounds() {
-    GdkGeometry geometry{};
-    int hints = 0;
-    if (m_controls.min_size) {
-        geometry.min_width = m_controls.min_size->first;
-        geometry.min_height = m_controls.min_size->second;
-        hints |= GDK_HINT_MIN_SIZE;
-    }
-    if (m_controls.max_size) {
-        geometry.max_width = m_controls.max_size->first;
-        geometry.max_height = m_controls.max_size->second;
-        hints |= GDK_HINT_MAX_SIZE;
-    }
-    gtk_window_set_geometry_hints(m_window.get(), nullptr, &geometry,
-                                  static_cast<GdkWindowHints>(hints));
-}
-
-void Window::apply_functions() {
-    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(m_window.get()));
-    if (!window)
-        return;
-    // Functions are what the window manager offers; without one nothing shows.
-    int functions = GDK_FUNC_MOVE | GDK_FUNC_RESIZE | GDK_FUNC_CLOSE;
-    if (m_controls.minimizable)
-        functions |= GDK_FUNC_MINIMIZE;
-    if (m_controls.maximizable)
-        functions |= GDK_FUNC_MAXIMIZE;
-    gdk_window_set_functions(window, static_cast<GdkWMFunction>(functions));
-}
-
 GtkWidget* Window::overlay() {
     if (m_overlay)
         return m_overlay;
