@@ -46,33 +46,34 @@ void toggle_maximize_if_allowed(WindowOperations& window) {
 // An icon: the id of an image in the resource table, {rgba, width, height}
 // with raw pixels, or the bytes of an image file (PNG, JPEG, ICO, ...) as an
 // array of numbers.
-Argument<WindowIcon> icon_argument(std::string_view name, ResourceTable& resources) {
+Argument<std::shared_ptr<const Image>> icon_argument(std::string_view name,
+                                                     const IconSources& sources) {
     static constexpr IconForms window_icon_forms{
         .not_an_icon = "expected the bytes of an image or {rgba, width, height}",
         .bad_bytes = "expected the bytes of an image or {rgba, width, height}",
         .empty_bytes_accepted = false,
         .bad_pixels = "expected `rgba` of width × height × 4 bytes",
+        .undecodable = "the image cannot be read",
     };
     return argument_read_by(name,
-                            [&resources](const CommandArguments& arguments,
-                                         std::string_view member) -> Result<WindowIcon> {
+                            [&sources](const CommandArguments& arguments, std::string_view member)
+                                -> Result<std::shared_ptr<const Image>> {
                                 VEYRA_ASSIGN_OR_RETURN(value, arguments.required<json>(member));
                                 auto icon = read_icon(value, window_icon_forms);
                                 if (!icon)
                                     return arguments.fail(member, icon.error().message);
-                                if (const auto* rid = std::get_if<std::uint32_t>(&*icon)) {
-                                    VEYRA_ASSIGN_OR_RETURN(image, resources.get<Image>(*rid));
-                                    if (image->width == 0 || image->height == 0)
-                                        return arguments.fail(member, "the image is empty");
-                                    return WindowIcon(std::shared_ptr<const Image>(image));
-                                }
-                                if (auto* bytes = std::get_if<Bytes>(&*icon))
-                                    return WindowIcon(std::move(*bytes));
-                                return WindowIcon(std::get<std::shared_ptr<const Image>>(*icon));
+                                auto image = icon_image(*icon, sources, window_icon_forms);
+                                // An image file that does not decode is the argument's fault; an
+                                // unknown id is answered as every unknown id is.
+                                if (!image && std::holds_alternative<Bytes>(*icon))
+                                    return arguments.fail(member, image.error().message);
+                                if (image && ((*image)->width == 0 || (*image)->height == 0))
+                                    return arguments.fail(member, "the image is empty");
+                                return image;
                             });
 }
 
-CommandTable window_commands(WindowShell& shell, ResourceTable& resources) {
+CommandTable window_commands(WindowShell& shell, const IconSources& icons) {
     using W = WindowOperations;
     auto on = [&shell](std::string_view name, auto operation, auto... arguments) {
         return window_command(shell, name, std::move(operation), std::move(arguments)...);
@@ -171,7 +172,10 @@ CommandTable window_commands(WindowShell& shell, ResourceTable& resources) {
            argument_read_by("value", read_attention)),
         on("set_progress_bar", &W::set_progress_bar, argument_read_by("value", read_progress)),
         on("set_badge_count", &W::set_badge_count, optional_argument<long long>("value")),
-        on("set_icon", &W::set_icon, icon_argument("value", resources)),
+        on(
+            "set_icon",
+            [](W& window, const std::shared_ptr<const Image>& icon) { window.set_icon(*icon); },
+            icon_argument("value", icons)),
         on("set_background_color", &W::set_background_color,
            argument_read_by("value", read_optional_color)),
 
@@ -187,16 +191,17 @@ CommandTable window_commands(WindowShell& shell, ResourceTable& resources) {
 } // namespace
 
 WindowFamily::WindowFamily(std::string page_script, std::shared_ptr<WindowShell> shell,
-                           ResourceTable& resources)
-    : ScriptedFamily(family_name, std::move(page_script)), m_shell(std::move(shell)) {
+                           IconSources icons)
+    : ScriptedFamily(family_name, std::move(page_script)), m_shell(std::move(shell)),
+      m_icons(std::move(icons)) {
     if (m_shell)
-        m_commands = window_commands(*m_shell, resources);
+        m_commands = window_commands(*m_shell, m_icons);
 }
 
 Result<std::shared_ptr<WindowFamily>> WindowFamily::create(std::shared_ptr<WindowShell> shell,
-                                                           ResourceTable& resources) {
+                                                           IconSources icons) {
     return make_scripted_family<WindowFamily>(render_drag_region_script(), std::move(shell),
-                                              resources);
+                                              std::move(icons));
 }
 
 } // namespace veyra

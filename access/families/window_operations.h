@@ -1,22 +1,17 @@
 #pragma once
 
+#include "access/core/image.h"
 #include "access/core/physical_geometry.h"
 #include "access/core/window_values.h"
-#include "access/families/image_family.h"
 #include "shell/core/result.h"
 #include "shell/core/window_definition.h"
 
 #include <memory>
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace veyra {
-
-// A window icon: pixels already known (from the resource table or given as
-// raw RGBA), or the bytes of an image file that the toolkit decodes.
-using WindowIcon = std::variant<std::shared_ptr<const Image>, Bytes>;
 
 // What one window can do and tell. Every call comes on the main thread.
 class WindowOperations {
@@ -105,7 +100,7 @@ public:
     virtual void request_user_attention(Attention attention) = 0;
     virtual Status set_progress_bar(const LauncherProgress& progress) = 0;
     virtual Status set_badge_count(std::optional<long long> count) = 0;
-    virtual Status set_icon(const WindowIcon& icon) = 0;
+    virtual void set_icon(const Image& icon) = 0;
     virtual void set_background_color(const std::optional<RgbaColor>& color) = 0;
 };
 

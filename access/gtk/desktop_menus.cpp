@@ -1,7 +1,6 @@
 #include "access/gtk/desktop_menus.h"
 
 #include "access/families/target_window.h"
-#include "access/gtk/pixbuf_decoding.h"
 #include "access/gtk/webview_window.h"
 #include "shell/core/version.h"
 #include "shell/gtk/application.h"
@@ -376,16 +375,6 @@ void DesktopMenus::close_popup(GtkWidget* widget) {
     Popup closed = std::move(*found);
     m_popups.erase(found);
     gtk_widget_destroy(closed.widget.get());
-}
-
-Result<std::shared_ptr<Image>> DesktopMenus::decode_icon(const Bytes& encoded) {
-    auto decoded = decode_pixbuf(encoded.data(), encoded.size());
-    if (!decoded) {
-        const std::string& reason = decoded.error().message;
-        return Error{"the icon is not an image that can be read: " +
-                     (reason.empty() ? std::string("no image") : reason)};
-    }
-    return image_from_pixbuf(decoded->get());
 }
 
 } // namespace veyra

@@ -1,9 +1,7 @@
 #include "access/gtk/window_shell.h"
 
 #include "access/gtk/launcher_entry.h"
-#include "access/gtk/pixbuf_decoding.h"
 #include "access/gtk/webview_window.h"
-#include "shell/core/command_arguments.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/pixbuf.h"
 #include "shell/gtk/web_view.h"
@@ -11,7 +9,6 @@
 #include "shell/gtk/window_builder.h"
 
 #include <algorithm>
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
 #include <iterator>
 
@@ -123,24 +120,6 @@ GdkWindowEdge edge_of(ResizeDirection direction) {
 
 Window::SizeBound logical_bound(Window& window, const std::optional<SizeValue>& size) {
     return size ? Window::SizeBound(size->logical(scale_of(window))) : std::nullopt;
-}
-
-// The picture of an icon; an image file that cannot be decoded is the icon
-// argument's fault.
-Result<GObjectPtr<GdkPixbuf>> icon_pixbuf(const WindowIcon& icon) {
-    if (const auto* pixels = std::get_if<std::shared_ptr<const Image>>(&icon)) {
-        const Image& image = **pixels;
-        return pixbuf_from_rgba(image.rgba.data(), image.rgba.size(), image.width, image.height);
-    }
-    const Bytes& encoded = std::get<Bytes>(icon);
-    auto decoded = decode_pixbuf(encoded.data(), encoded.size());
-    if (!decoded) {
-        const std::string& reason = decoded.error().message;
-        return Error{invalid_argument_text("value", "set_icon",
-                                           "the image cannot be read" +
-                                               (reason.empty() ? std::string() : ": " + reason))};
-    }
-    return std::move(*decoded);
 }
 
 // One window of the application.
@@ -356,10 +335,10 @@ public:
         update.count = count.value_or(0);
         return launcher_update(update);
     }
-    Status set_icon(const WindowIcon& icon) override {
-        VEYRA_ASSIGN_OR_RETURN(pixbuf, icon_pixbuf(icon));
-        window().set_icon(pixbuf.get());
-        return {};
+    void set_icon(const Image& icon) override {
+        if (auto pixbuf =
+                pixbuf_from_rgba(icon.rgba.data(), icon.rgba.size(), icon.width, icon.height))
+            window().set_icon(pixbuf.get());
     }
     void set_background_color(const std::optional<RgbaColor>& color) override {
         window().set_background_color(color);

@@ -89,7 +89,9 @@ public:
     void request_user_attention(Attention) override { note("request_user_attention"); }
     Status set_progress_bar(const LauncherProgress&) override { return {}; }
     Status set_badge_count(std::optional<long long>) override { return {}; }
-    Status set_icon(const WindowIcon&) override { return {}; }
+    void set_icon(const Image& icon) override {
+        note("set_icon", std::to_string(icon.width) + "x" + std::to_string(icon.height));
+    }
     void set_background_color(const std::optional<RgbaColor>&) override { note("set_background"); }
 
     bool maximizable = true;
