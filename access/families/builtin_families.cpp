@@ -24,7 +24,7 @@ Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilySe
         },
         [&] { return Made(EventFamily::create(services.events)); },
         [&] { return Made(WindowFamily::create(services.window_shell, icons)); },
-        [&] { return Made(WebviewFamily::create(services.webviews)); },
+        [&] { return Made(WebViewFamily::create(services.webview_shell)); },
         [&] {
             return Made(std::make_shared<AppFamily>(services.app, resources, services.app_control));
         },

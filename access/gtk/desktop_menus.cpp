@@ -1,7 +1,7 @@
 #include "access/gtk/desktop_menus.h"
 
 #include "access/families/target_window.h"
-#include "access/gtk/webview_window.h"
+#include "access/gtk/window_lookup.h"
 #include "shell/core/version.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/pixbuf.h"
@@ -69,14 +69,11 @@ struct DesktopMenus::ItemLink {
 DesktopMenus::~DesktopMenus() = default;
 
 Result<std::shared_ptr<Window>> DesktopMenus::find_window(const MenuWindow& window) const {
-    std::string label =
+    return veyra::find_window(
+        m_application,
         target_window(window.label, window.sender_webview, [this](const std::string& sender) {
             return window_of_webview(m_application, sender);
-        });
-    auto found = m_application.windows().find(label);
-    if (!found)
-        return Error{"window not found"};
-    return found;
+        }));
 }
 
 Status DesktopMenus::set_window_menu(std::shared_ptr<MenuNode> menu, const MenuWindow& window) {

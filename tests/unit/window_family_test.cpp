@@ -46,6 +46,8 @@ TEST_F(WindowFamilyTest, ArgumentErrorsComeBeforeTheWindowIsLookedUp) {
          "The resource id 424242 is invalid."},
         {"set_title", R"({"label": "ghost", "value": "x"})", "window not found"},
         {"is_visible", R"({"label": "ghost"})", "window not found"},
+        // The fake windows have no desktop role.
+        {"set_skip_taskbar", R"({"value": true})", "window not found"},
     };
     for (const auto& c : cases) {
         auto answer = call(c.command, c.body);

@@ -1,12 +1,10 @@
-#include "access/gtk/window_shell.h"
+#include "access/gtk/window_on_screen.h"
 
 #include "access/gtk/launcher_entry.h"
-#include "access/gtk/webview_window.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/pixbuf.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window.h"
-#include "shell/gtk/window_builder.h"
 
 #include <algorithm>
 #include <gtk/gtk.h>
@@ -122,8 +120,13 @@ Window::SizeBound logical_bound(Window& window, const std::optional<SizeValue>& 
     return size ? Window::SizeBound(size->logical(scale_of(window))) : std::nullopt;
 }
 
-// One window of the application.
-class ToolkitWindow final : public WindowOperations {
+// One window of the application, in every role.
+class ToolkitWindow final : public WindowGeometry,
+                            public WindowState,
+                            public WindowDecoration,
+                            public WindowAppearance,
+                            public WindowPointer,
+                            public WindowDesktop {
 public:
     ToolkitWindow(Application& application, std::shared_ptr<Window> window)
         : m_application(application), m_window(std::move(window)) {}
@@ -357,39 +360,10 @@ private:
     std::shared_ptr<Window> m_window;
 };
 
-class ToolkitWindowShell final : public WindowShell {
-public:
-    explicit ToolkitWindowShell(Application& application) : m_application(application) {}
-
-    Result<std::shared_ptr<WindowOperations>> find_window(const std::string& label) override {
-        auto window = m_application.windows().find(label);
-        if (!window)
-            return Error{"window not found"};
-        return std::shared_ptr<WindowOperations>(
-            std::make_shared<ToolkitWindow>(m_application, std::move(window)));
-    }
-    std::string window_of_webview(const std::string& webview_label) override {
-        return veyra::window_of_webview(m_application, webview_label);
-    }
-    std::vector<std::string> window_labels() override {
-        std::vector<std::string> labels;
-        for (auto& window : m_application.windows().snapshot())
-            labels.push_back(window->label());
-        return labels;
-    }
-    Status create_window(WindowDefinition definition) override {
-        VEYRA_RETURN_IF_ERROR(build_window(m_application, std::move(definition)));
-        return {};
-    }
-
-private:
-    Application& m_application;
-};
-
 } // namespace
 
-std::shared_ptr<WindowShell> make_window_shell(Application& application) {
-    return std::make_shared<ToolkitWindowShell>(application);
+WindowRoles window_on_screen(Application& application, std::shared_ptr<Window> window) {
+    return WindowRoles::all_of(std::make_shared<ToolkitWindow>(application, std::move(window)));
 }
 
 } // namespace veyra
