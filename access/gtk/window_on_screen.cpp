@@ -121,55 +121,17 @@ Window::SizeBound logical_bound(Window& window, const std::optional<SizeValue>& 
 }
 
 // One window of the application, in every role.
-class ToolkitWindow final : public WindowGeometry,
-                            public WindowState,
-                            public WindowDecoration,
-                            public WindowAppearance,
-                            public WindowPointer,
-                            public WindowDesktop {
+class WindowOnScreen final : public WindowGeometry,
+                             public WindowState,
+                             public WindowDecoration,
+                             public WindowAppearance,
+                             public WindowPointer,
+                             public WindowDesktop {
 public:
-    ToolkitWindow(Application& application, std::shared_ptr<Window> window)
+    WindowOnScreen(Application& application, std::shared_ptr<Window> window)
         : m_application(application), m_window(std::move(window)) {}
 
-    std::vector<MonitorValue> available_monitors() override {
-        GdkDisplay* display = display_of(window());
-        std::vector<MonitorValue> monitors;
-        for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
-            if (auto monitor = monitor_value(gdk_display_get_monitor(display, i)))
-                monitors.push_back(std::move(*monitor));
-        return monitors;
-    }
-    std::optional<MonitorValue> current_monitor() override {
-        return monitor_value(veyra::current_monitor(window()));
-    }
-    std::optional<MonitorValue> primary_monitor() override {
-        return monitor_value(veyra::primary_monitor(window()));
-    }
-    std::optional<MonitorValue> monitor_from_point(double x, double y) override {
-        // The point is in physical pixels; monitors compare in their own.
-        GdkDisplay* display = display_of(window());
-        for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
-            GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-            int scale = gdk_monitor_get_scale_factor(monitor);
-            GdkRectangle geometry;
-            gdk_monitor_get_geometry(monitor, &geometry);
-            double px = x / scale, py = y / scale;
-            if (px >= geometry.x && px < geometry.x + geometry.width && py >= geometry.y &&
-                py < geometry.y + geometry.height)
-                return monitor_value(monitor);
-        }
-        return std::nullopt;
-    }
-    Result<PhysicalPosition> cursor_position() override {
-        GdkDevice* pointer = pointer_of(window());
-        if (!pointer)
-            return Error{"no pointer device"};
-        int x = 0, y = 0;
-        gdk_device_get_position(pointer, nullptr, &x, &y);
-        int scale = scale_of(window());
-        return PhysicalPosition{x * scale, y * scale};
-    }
-
+    // Geometry, in physical pixels.
     PhysicalPosition inner_position() override {
         auto [x, y] = inner_origin(window());
         int scale = scale_of(window());
@@ -206,7 +168,7 @@ public:
     }
     void set_size_constraints(const SizeConstraints& constraints) override {
         auto pair = [](std::optional<double> a, std::optional<double> b,
-                       int fallback) -> std::optional<std::pair<int, int>> {
+                       int fallback) -> Window::SizeBound {
             if (!a && !b)
                 return std::nullopt;
             return std::pair{a ? static_cast<int>(*a) : fallback,
@@ -221,25 +183,19 @@ public:
             return;
         GdkRectangle area, frame = outer_frame(window());
         gdk_monitor_get_workarea(monitor, &area);
-        gtk_window_move(gtk(), area.x + (area.width - frame.width) / 2,
-                        area.y + (area.height - frame.height) / 2);
+        window().move_to(area.x + (area.width - frame.width) / 2,
+                         area.y + (area.height - frame.height) / 2);
     }
 
+    // States and life.
     bool is_maximized() override { return gtk_window_is_maximized(gtk()); }
     bool is_minimized() override { return (state_of(window()) & GDK_WINDOW_STATE_ICONIFIED) != 0; }
     bool is_fullscreen() override {
         return (state_of(window()) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
     }
     bool is_focused() override { return gtk_window_is_active(gtk()); }
-    bool is_decorated() override { return gtk_window_get_decorated(gtk()); }
-    bool is_resizable() override { return gtk_window_get_resizable(gtk()); }
-    bool is_closable() override { return gtk_window_get_deletable(gtk()); }
-    bool is_maximizable() override { return window().maximizable(); }
-    bool is_minimizable() override { return window().minimizable(); }
     bool is_visible() override { return gtk_widget_get_visible(widget()); }
     bool is_enabled() override { return gtk_widget_get_sensitive(widget()); }
-    bool is_always_on_top() override { return window().always_on_top(); }
-
     void set_maximized(bool on) override { window().set_maximized(on); }
     void toggle_maximize() override { window().toggle_maximized(); }
     void minimize() override { gtk_window_iconify(gtk()); }
@@ -255,20 +211,26 @@ public:
         window().set_fullscreen_on_monitor(*monitor);
         return {};
     }
+    void set_enabled(bool on) override { gtk_widget_set_sensitive(widget(), on); }
+    void set_focus() override { gtk_window_present_with_time(gtk(), event_time()); }
+    void show() override { window().show(); }
+    void hide() override { window().hide(); }
+    void close() override { window().request_close(); }
+    void destroy() override { window().close(); }
+
+    // The frame.
+    bool is_decorated() override { return gtk_window_get_decorated(gtk()); }
+    bool is_resizable() override { return gtk_window_get_resizable(gtk()); }
+    bool is_closable() override { return gtk_window_get_deletable(gtk()); }
+    bool is_maximizable() override { return window().maximizable(); }
+    bool is_minimizable() override { return window().minimizable(); }
     void set_decorations(bool on) override { window().set_decorated(on); }
     void set_resizable(bool on) override { window().set_resizable(on); }
     void set_closable(bool on) override { window().set_closable(on); }
     void set_maximizable(bool on) override { window().set_maximizable(on); }
     void set_minimizable(bool on) override { window().set_minimizable(on); }
-    void set_always_on_top(bool on) override { window().set_always_on_top(on); }
-    void set_always_on_bottom(bool on) override { window().set_always_on_bottom(on); }
-    void set_visible_on_all_workspaces(bool on) override {
-        window().set_visible_on_all_workspaces(on);
-    }
-    void set_skip_taskbar(bool on) override { window().set_skip_taskbar(on); }
-    void set_focusable(bool on) override { window().set_focusable(on); }
-    void set_enabled(bool on) override { gtk_widget_set_sensitive(widget(), on); }
-    void set_focus() override { gtk_window_present_with_time(gtk(), event_time()); }
+
+    // What the window shows of itself.
     void set_title(const std::string& title) override { window().set_title(title); }
     std::string title() override {
         const char* title = gtk_window_get_title(gtk());
@@ -278,12 +240,25 @@ public:
     void set_theme(std::optional<Theme> theme) override {
         m_application.set_window_theme(window(), theme);
     }
+    void set_icon(const Image& icon) override {
+        if (auto pixbuf =
+                pixbuf_from_rgba(icon.rgba.data(), icon.rgba.size(), icon.width, icon.height))
+            window().set_icon(pixbuf.get());
+    }
+    void set_background_color(const std::optional<RgbaColor>& color) override {
+        window().set_background_color(color);
+    }
 
-    void show() override { window().show(); }
-    void hide() override { window().hide(); }
-    void close() override { window().request_close(); }
-    void destroy() override { window().close(); }
-
+    // The pointer.
+    Result<PhysicalPosition> cursor_position() override {
+        GdkDevice* pointer = pointer_of(window());
+        if (!pointer)
+            return Error{"no pointer device"};
+        int x = 0, y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        int scale = scale_of(window());
+        return PhysicalPosition{x * scale, y * scale};
+    }
     void set_cursor_icon(const std::string& css_name) override {
         window().set_cursor_name(css_name);
     }
@@ -323,6 +298,44 @@ public:
         });
     }
 
+    // The desktop around the window.
+    std::vector<MonitorValue> available_monitors() override {
+        GdkDisplay* display = display_of(window());
+        std::vector<MonitorValue> monitors;
+        for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+            if (auto monitor = monitor_value(gdk_display_get_monitor(display, i)))
+                monitors.push_back(std::move(*monitor));
+        return monitors;
+    }
+    std::optional<MonitorValue> current_monitor() override {
+        return monitor_value(veyra::current_monitor(window()));
+    }
+    std::optional<MonitorValue> primary_monitor() override {
+        return monitor_value(veyra::primary_monitor(window()));
+    }
+    std::optional<MonitorValue> monitor_from_point(double x, double y) override {
+        // The point is in physical pixels; monitors compare in their own.
+        GdkDisplay* display = display_of(window());
+        for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+            GdkMonitor* monitor = gdk_display_get_monitor(display, i);
+            int scale = gdk_monitor_get_scale_factor(monitor);
+            GdkRectangle geometry;
+            gdk_monitor_get_geometry(monitor, &geometry);
+            double px = x / scale, py = y / scale;
+            if (px >= geometry.x && px < geometry.x + geometry.width && py >= geometry.y &&
+                py < geometry.y + geometry.height)
+                return monitor_value(monitor);
+        }
+        return std::nullopt;
+    }
+    bool is_always_on_top() override { return window().always_on_top(); }
+    void set_always_on_top(bool on) override { window().set_always_on_top(on); }
+    void set_always_on_bottom(bool on) override { window().set_always_on_bottom(on); }
+    void set_visible_on_all_workspaces(bool on) override {
+        window().set_visible_on_all_workspaces(on);
+    }
+    void set_skip_taskbar(bool on) override { window().set_skip_taskbar(on); }
+    void set_focusable(bool on) override { window().set_focusable(on); }
     void request_user_attention(Attention attention) override {
         gtk_window_set_urgency_hint(gtk(), attention != Attention::none);
     }
@@ -337,14 +350,6 @@ public:
         update.count_visible = count.has_value() && *count != 0;
         update.count = count.value_or(0);
         return launcher_update(update);
-    }
-    void set_icon(const Image& icon) override {
-        if (auto pixbuf =
-                pixbuf_from_rgba(icon.rgba.data(), icon.rgba.size(), icon.width, icon.height))
-            window().set_icon(pixbuf.get());
-    }
-    void set_background_color(const std::optional<RgbaColor>& color) override {
-        window().set_background_color(color);
     }
 
 private:
@@ -363,7 +368,7 @@ private:
 } // namespace
 
 WindowRoles window_on_screen(Application& application, std::shared_ptr<Window> window) {
-    return WindowRoles::all_of(std::make_shared<ToolkitWindow>(application, std::move(window)));
+    return WindowRoles::all_of(std::make_shared<WindowOnScreen>(application, std::move(window)));
 }
 
 } // namespace veyra
