@@ -34,10 +34,7 @@ void Window::set_maximized(bool on) {
 }
 
 void Window::ask_maximized(bool on) {
-    if (on)
-        gtk_window_maximize(m_window.get());
-    else
-        gtk_window_unmaximize(m_window.get());
+    (on ? gtk_window_maximize : gtk_window_unmaximize)(m_window.get());
 }
 
 void Window::set_fullscreen(bool on) {
@@ -46,10 +43,7 @@ void Window::set_fullscreen(bool on) {
 }
 
 void Window::ask_fullscreen(bool on) {
-    if (on)
-        gtk_window_fullscreen(m_window.get());
-    else
-        gtk_window_unfullscreen(m_window.get());
+    (on ? gtk_window_fullscreen : gtk_window_unfullscreen)(m_window.get());
 }
 
 void Window::set_fullscreen_on_monitor(int monitor) {
@@ -66,8 +60,12 @@ void Window::toggle_fullscreen() {
     set_fullscreen(!m_fullscreen.expected(is_fullscreen()));
 }
 
+GdkWindow* Window::gdk_window() const {
+    return gtk_widget_get_window(GTK_WIDGET(m_window.get()));
+}
+
 bool Window::is_fullscreen() const {
-    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(m_window.get()));
+    GdkWindow* window = gdk_window();
     return window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
 }
 

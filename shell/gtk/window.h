@@ -107,6 +107,8 @@ private:
     static void on_scale_factor(GObject*, GParamSpec*, gpointer self) noexcept;
     static gboolean on_state_change(GtkWidget*, GdkEventWindowState* event, gpointer self) noexcept;
     static void on_frame_drawn(GdkFrameClock*, gpointer self) noexcept;
+    // The toolkit window's own window, once it is realized.
+    GdkWindow* gdk_window() const;
     bool is_fullscreen() const;
     void apply_functions();
     void apply_cursor();

@@ -59,7 +59,7 @@ void Window::set_maximizable(bool on) {
 }
 
 void Window::apply_functions() {
-    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(m_window.get()));
+    GdkWindow* window = gdk_window();
     if (!window)
         return;
     // Functions are what the window manager offers; without one nothing shows.
@@ -81,10 +81,7 @@ void Window::set_always_on_bottom(bool on) {
 }
 
 void Window::set_visible_on_all_workspaces(bool on) {
-    if (on)
-        gtk_window_stick(m_window.get());
-    else
-        gtk_window_unstick(m_window.get());
+    (on ? gtk_window_stick : gtk_window_unstick)(m_window.get());
 }
 
 void Window::set_skip_taskbar(bool on) {
@@ -128,18 +125,8 @@ void Window::hide() {
     gtk_widget_hide(GTK_WIDGET(m_window.get()));
 }
 
-void Window::set_cursor_name(std::string name) {
-    m_controls.cursor_name = std::move(name);
-    apply_cursor();
-}
-
-void Window::set_cursor_visible(bool on) {
-    m_controls.cursor_visible = on;
-    apply_cursor();
-}
-
 void Window::apply_cursor() {
-    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(m_window.get()));
+    GdkWindow* window = gdk_window();
     if (!window)
         return;
     GdkDisplay* display = gdk_window_get_display(window);
@@ -148,6 +135,16 @@ void Window::apply_cursor() {
             ? adopt_gobject(gdk_cursor_new_from_name(display, m_controls.cursor_name.c_str()))
             : adopt_gobject(gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR));
     gdk_window_set_cursor(window, cursor.get());
+}
+
+void Window::set_cursor_name(std::string name) {
+    m_controls.cursor_name = std::move(name);
+    apply_cursor();
+}
+
+void Window::set_cursor_visible(bool on) {
+    m_controls.cursor_visible = on;
+    apply_cursor();
 }
 
 void Window::set_ignore_cursor_events(bool on) {
