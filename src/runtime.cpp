@@ -5,8 +5,7 @@
 #include "access/gtk/builtin_services.h"
 #include "access/gtk/desktop_menus.h"
 #include "access/gtk/request_authorizer.h"
-#include "access/gtk/webview_shell.h"
-#include "access/gtk/window_shell.h"
+#include "access/gtk/toolkit_shell.h"
 #include "bridge/channels/channel_family.h"
 #include "bridge/core/invoke_key.h"
 #include "bridge/core/page_scripts.h"
@@ -76,8 +75,9 @@ Status build_application(Application& application, const ProgramDefinition& prog
     // reach the pages through it.
     auto services = builtin_family_services(application, std::move(path_environment));
     services.events = install_page_events(application);
-    services.window_shell = make_window_shell(application);
-    services.webviews = webview_shell(application);
+    auto shell = std::make_shared<ToolkitShell>(application);
+    services.window_shell = shell;
+    services.webview_shell = shell;
     // Activated menu items are told to whoever asks the shared values.
     auto menu_activations = std::make_shared<MenuActivations>();
     application.shared_values().put(menu_activations);

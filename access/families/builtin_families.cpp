@@ -15,6 +15,7 @@ namespace veyra {
 Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilyServices& services) {
     using Made = Result<std::shared_ptr<CommandFamily>>;
     ResourceTable& resources = *services.resources;
+    const IconSources icons{resources, services.image_decoder};
     // The order is part of the bridge: page scripts run in it, and requests
     // search the families in it.
     const std::function<Made()> families[] = {
@@ -22,8 +23,8 @@ Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilySe
             return Made(PathFamily::create(services.path_environment, services.directory_names));
         },
         [&] { return Made(EventFamily::create(services.events)); },
-        [&] { return Made(WindowFamily::create(services.window_shell, resources)); },
-        [&] { return Made(WebviewFamily::create(services.webviews)); },
+        [&] { return Made(WindowFamily::create(services.window_shell, icons)); },
+        [&] { return Made(WebViewFamily::create(services.webview_shell)); },
         [&] {
             return Made(std::make_shared<AppFamily>(services.app, resources, services.app_control));
         },
@@ -33,8 +34,8 @@ Status register_builtin_families(FamilyRegistry& registry, const BuiltinFamilySe
             // Without the window shell's side the menu family is only named.
             if (!services.menu_shell)
                 return Made(std::make_shared<NamedFamily>(MenuFamily::family_name));
-            return Made(
-                std::make_shared<MenuFamily>(make_menu_resources(resources), services.menu_shell));
+            return Made(std::make_shared<MenuFamily>(make_menu_resources(resources), icons,
+                                                     services.menu_shell));
         },
     };
     for (const auto& make : families) {

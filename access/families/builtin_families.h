@@ -31,7 +31,7 @@ struct BuiltinFamilyServices {
     // The windows and web views as the window and web-view families act on
     // them; without them those families handle nothing.
     std::shared_ptr<WindowShell> window_shell;
-    std::shared_ptr<WebViewShell> webviews;
+    std::shared_ptr<WebViewShell> webview_shell;
     // The window shell's side of the menus.
     std::shared_ptr<MenuShell> menu_shell;
 };

@@ -18,14 +18,13 @@ bool is_image_id(const json& value) {
 Result<IconValue> read_pixels(const json& value, const IconForms& forms) {
     auto rgba = CommandArguments::byte_array(value.value("rgba", json()));
     int width = value.value("width", 0), height = value.value("height", 0);
-    if (!rgba || width <= 0 || height <= 0 ||
-        rgba->size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
+    if (!rgba || width <= 0 || height <= 0)
         return Error{std::string(forms.bad_pixels)};
-    auto image = std::make_shared<Image>();
-    image->width = static_cast<std::uint32_t>(width);
-    image->height = static_cast<std::uint32_t>(height);
-    image->rgba = std::move(*rgba);
-    return IconValue(std::shared_ptr<const Image>(std::move(image)));
+    auto image = make_image(std::move(*rgba), static_cast<std::uint32_t>(width),
+                            static_cast<std::uint32_t>(height));
+    if (!image)
+        return Error{std::string(forms.bad_pixels)};
+    return IconValue(std::shared_ptr<const Image>(std::move(*image)));
 }
 
 } // namespace
@@ -41,6 +40,21 @@ Result<IconValue> read_icon(const json& value, const IconForms& forms) {
     if (!bytes || (bytes->empty() && !forms.empty_bytes_accepted))
         return Error{std::string(forms.bad_bytes)};
     return IconValue(std::move(*bytes));
+}
+
+Result<std::shared_ptr<const Image>> icon_image(const IconValue& icon, const IconSources& sources,
+                                                const IconForms& forms) {
+    if (const auto* rid = std::get_if<std::uint32_t>(&icon)) {
+        VEYRA_ASSIGN_OR_RETURN(image, sources.images.get<Image>(*rid));
+        return std::shared_ptr<const Image>(std::move(image));
+    }
+    if (const auto* bytes = std::get_if<Bytes>(&icon)) {
+        auto decoded = sources.decoder->decode(*bytes);
+        if (!decoded)
+            return decoding_failure(forms.undecodable, decoded.error(), forms.no_reason);
+        return std::shared_ptr<const Image>(std::move(*decoded));
+    }
+    return std::get<std::shared_ptr<const Image>>(icon);
 }
 
 } // namespace veyra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "access/core/image.h"
+#include "shell/core/registry.h"
 #include "shell/core/result.h"
 
 #include <cstdint>
@@ -29,10 +30,28 @@ struct IconForms {
     // Pixels that do not fill width × height; empty when the family takes no
     // raw pixels, so that an object is not an icon.
     std::string_view bad_pixels = {};
+    // Bytes that do not decode: this text with the decoder's reason, or with
+    // `no_reason` when it gave none (see `decoding_failure`).
+    std::string_view undecodable = {};
+    std::string_view no_reason = {};
 };
 
 // Reads an icon in one of `forms`; a refusal is the matching text of
 // `forms`.
 Result<IconValue> read_icon(const nlohmann::json& value, const IconForms& forms);
+
+// Where the images of icons come from.
+struct IconSources {
+    // The images that ids name.
+    ResourceTable& images;
+    // Reads the bytes of image files.
+    std::shared_ptr<ImageDecoder> decoder;
+};
+
+// The image of an icon that was read: the image its id names, its image file
+// decoded, or its raw pixels. A file that does not decode is refused in the
+// words of `forms`.
+Result<std::shared_ptr<const Image>> icon_image(const IconValue& icon, const IconSources& sources,
+                                                const IconForms& forms);
 
 } // namespace veyra

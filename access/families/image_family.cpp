@@ -1,42 +1,6 @@
 #include "access/families/image_family.h"
 
-#include <limits>
-
 namespace veyra {
-
-std::optional<std::size_t> rgba_byte_count(std::uint32_t width, std::uint32_t height) {
-    constexpr auto limit = std::numeric_limits<std::size_t>::max();
-    std::size_t pixels = width;
-    if (height != 0 && pixels > limit / height)
-        return std::nullopt;
-    pixels *= height;
-    if (pixels > limit / 4)
-        return std::nullopt;
-    return pixels * 4;
-}
-
-Result<std::shared_ptr<Image>> make_image(Bytes rgba, std::uint32_t width, std::uint32_t height) {
-    auto expected = rgba_byte_count(width, height);
-    if (!expected || *expected != rgba.size())
-        return Error{"invalid rgba: " + std::to_string(rgba.size()) + " bytes for a " +
-                     std::to_string(width) + " x " + std::to_string(height) +
-                     " image, which needs width * height * 4 bytes"};
-    auto image = std::make_shared<Image>();
-    image->width = width;
-    image->height = height;
-    image->rgba = std::move(rgba);
-    return image;
-}
-
-std::shared_ptr<Image> image_from(const RgbaImage& pixels) {
-    auto image = std::make_shared<Image>();
-    image->width = pixels.width;
-    image->height = pixels.height;
-    auto count = rgba_byte_count(pixels.width, pixels.height);
-    if (pixels.pixels && count)
-        image->rgba.assign(pixels.pixels, pixels.pixels + *count);
-    return image;
-}
 
 ImageFamily::ImageFamily(ResourceTable& resources, std::shared_ptr<ImageDecoder> decoder)
     : m_resources(resources), m_decoder(std::move(decoder)) {
@@ -57,14 +21,21 @@ ImageFamily::ImageFamily(ResourceTable& resources, std::shared_ptr<ImageDecoder>
             argument<std::uint32_t>("height")),
         command(
             "from_bytes", RunsOn::any_thread,
-            [this, &decoder_used](CommandCall&, const Bytes& bytes) {
-                return add(decoder_used->decode(bytes));
+            [this, &decoder_used](CommandCall&, const Bytes& bytes) -> Result<nlohmann::json> {
+                auto image = decoder_used->decode(bytes);
+                if (!image)
+                    return decoding_failure("the bytes are not an image that can be read",
+                                            image.error());
+                return add(std::move(image));
             },
             argument<Bytes>("bytes")),
         command(
             "from_path", RunsOn::any_thread,
-            [this, &decoder_used](CommandCall&, const std::string& path) {
-                return add(decoder_used->load(path));
+            [this, &decoder_used](CommandCall&, const std::string& path) -> Result<nlohmann::json> {
+                auto image = decoder_used->load(path);
+                if (!image)
+                    return decoding_failure("the image file cannot be read", image.error());
+                return add(std::move(image));
             },
             argument<std::string>("path")),
         command(

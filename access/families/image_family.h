@@ -12,23 +12,6 @@
 
 namespace veyra {
 
-// The byte count of RGBA pixels of that size; nothing when it does not fit
-// in memory sizes.
-std::optional<std::size_t> rgba_byte_count(std::uint32_t width, std::uint32_t height);
-
-// An image from RGBA pixels whose byte count matches the size.
-Result<std::shared_ptr<Image>> make_image(Bytes rgba, std::uint32_t width, std::uint32_t height);
-// The default window icon as an image.
-std::shared_ptr<Image> image_from(const RgbaImage& pixels);
-
-// Reads encoded images (PNG, JPEG, ICO and the other formats of the decoder).
-class ImageDecoder {
-public:
-    virtual ~ImageDecoder() = default;
-    virtual Result<std::shared_ptr<Image>> decode(const Bytes& encoded) = 0;
-    virtual Result<std::shared_ptr<Image>> load(const std::string& path) = 0;
-};
-
 // The "image" family: images made from pixels, encoded bytes or files, kept
 // in the application's resource table and read back by id.
 class ImageFamily final : public CommandFamily {

@@ -78,10 +78,6 @@ Argument<nlohmann::json> menu_items(std::string_view name) {
 }
 
 Result<IconSource> read_icon_source(const nlohmann::json& value) {
-    static constexpr IconForms menu_icon_forms{
-        .not_an_icon = "an icon is the id of an image or the bytes of an encoded image",
-        .bad_bytes = "the bytes of an icon must be numbers from 0 to 255",
-    };
     if (value.is_null())
         return IconSource();
     VEYRA_ASSIGN_OR_RETURN(icon, read_icon(value, menu_icon_forms));

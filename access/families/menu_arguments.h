@@ -48,6 +48,14 @@ Argument<nlohmann::json> menu_items(std::string_view name);
 // or the bytes of an encoded image.
 using IconSource = std::optional<IconValue>;
 
+// The forms a menu icon comes in, and the words of its refusals.
+inline constexpr IconForms menu_icon_forms{
+    .not_an_icon = "an icon is the id of an image or the bytes of an encoded image",
+    .bad_bytes = "the bytes of an icon must be numbers from 0 to 255",
+    .undecodable = "the icon is not an image that can be read",
+    .no_reason = "no image",
+};
+
 Result<IconSource> read_icon_source(const nlohmann::json& value);
 
 // An icon argument; absent means no icon.

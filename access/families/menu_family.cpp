@@ -15,6 +15,7 @@ using NodePtr = std::shared_ptr<MenuNode>;
 // What the menu commands act through.
 struct Menus {
     MenuResources& resources;
+    const IconSources& icons;
     MenuShell& shell;
 };
 
@@ -47,19 +48,11 @@ Result<NodePtr> shown_menu(Menus menus, std::uint32_t rid) {
     return node;
 }
 
-// The icon the source names.
+// The icon the source names; none without a source.
 Result<std::shared_ptr<const Image>> resolve_icon(Menus menus, const IconSource& source) {
     if (!source)
         return std::shared_ptr<const Image>();
-    if (const auto* rid = std::get_if<std::uint32_t>(&*source)) {
-        VEYRA_ASSIGN_OR_RETURN(image, menus.resources.image(*rid));
-        return std::shared_ptr<const Image>(std::move(image));
-    }
-    if (const auto* bytes = std::get_if<Bytes>(&*source)) {
-        VEYRA_ASSIGN_OR_RETURN(image, menus.shell.decode_icon(*bytes));
-        return std::shared_ptr<const Image>(std::move(image));
-    }
-    return std::get<std::shared_ptr<const Image>>(*source);
+    return icon_image(*source, menus.icons, menu_icon_forms);
 }
 
 // Builds menu objects from creation options and item references. Objects
@@ -384,10 +377,6 @@ public:
         return m_table.get<MenuNode>(rid);
     }
 
-    Result<std::shared_ptr<Image>> image(std::uint32_t rid) const override {
-        return m_table.get<Image>(rid);
-    }
-
 private:
     ResourceTable& m_table;
 };
@@ -403,9 +392,10 @@ nlohmann::json menu_object_json(const MenuNode& node) {
 }
 
 // Every command works on menu objects, which live on the main thread.
-MenuFamily::MenuFamily(std::shared_ptr<MenuResources> resources, std::shared_ptr<MenuShell> shell)
-    : m_resources(std::move(resources)), m_shell(std::move(shell)) {
-    const Menus menus{*m_resources, *m_shell};
+MenuFamily::MenuFamily(std::shared_ptr<MenuResources> resources, IconSources icons,
+                       std::shared_ptr<MenuShell> shell)
+    : m_resources(std::move(resources)), m_icons(std::move(icons)), m_shell(std::move(shell)) {
+    const Menus menus{*m_resources, m_icons, *m_shell};
     constexpr RunsOn main = RunsOn::main_thread;
     const auto rid = argument<std::uint32_t>("rid");
     const auto kind = menu_kind("kind");

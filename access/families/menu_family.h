@@ -2,6 +2,7 @@
 
 #include "access/core/image.h"
 #include "access/core/menu_model.h"
+#include "access/families/icon_argument.h"
 #include "bridge/transport/request.h"
 #include "shell/core/command_family.h"
 #include "shell/core/result.h"
@@ -25,8 +26,6 @@ public:
     // The menu object with the id; the invalid-id text when the table holds
     // no menu object under it.
     virtual Result<std::shared_ptr<MenuNode>> menu_object(std::uint32_t rid) const = 0;
-    // The image with the id.
-    virtual Result<std::shared_ptr<Image>> image(std::uint32_t rid) const = 0;
 };
 
 // The window a menu command acts on: the one named, else the sending web
@@ -55,9 +54,6 @@ public:
     // Opens the menu as a context menu at the point, or at the pointer.
     virtual Status popup(std::shared_ptr<MenuNode> menu, const MenuWindow& window,
                          std::optional<MenuPoint> at) = 0;
-    // The pixels of an encoded image (PNG and the other formats the desktop
-    // reads).
-    virtual Result<std::shared_ptr<Image>> decode_icon(const Bytes& encoded) = 0;
     // Menu objects changed: what windows show is brought up to date.
     virtual void menus_changed() = 0;
     // A window was built; it shows the application's menu, if any.
@@ -107,7 +103,9 @@ class MenuFamily final : public CommandFamily {
 public:
     static constexpr std::string_view family_name = "menu";
 
-    MenuFamily(std::shared_ptr<MenuResources> resources, std::shared_ptr<MenuShell> shell);
+    // Icons may name images of the resource table or be image files.
+    MenuFamily(std::shared_ptr<MenuResources> resources, IconSources icons,
+               std::shared_ptr<MenuShell> shell);
 
     std::string_view name() const override { return family_name; }
     const CommandTable* commands() const override { return &m_commands; }
@@ -115,6 +113,7 @@ public:
 
 private:
     std::shared_ptr<MenuResources> m_resources;
+    IconSources m_icons;
     std::shared_ptr<MenuShell> m_shell;
     CommandTable m_commands;
 };

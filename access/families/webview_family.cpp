@@ -27,7 +27,7 @@ template <typename Operation, typename... Values>
 Command webview_command(WebViewShell& shell, std::string_view name, Operation operation,
                         Argument<Values>... arguments) {
     auto find = [&shell](CommandCall& call, const std::optional<std::string>& label) {
-        return shell.find(label.value_or(call.sender()));
+        return shell.find_webview(label.value_or(call.sender()));
     };
     return target_command(name, find, std::move(operation), std::move(arguments)...);
 }
@@ -65,16 +65,11 @@ std::vector<Command> creating_commands(WebViewShell& shell) {
             },
             optional_argument<std::string>("label"), optional_argument<std::string>("windowLabel"),
             argument_read_by("options", read_webview_options)),
-        command(
-            "create_webview_window", RunsOn::main_thread,
-            [&shell](CommandCall&, WindowDefinition& definition) {
-                return shell.create_window(std::move(definition));
-            },
-            argument_read_by("options", read_window_options)),
+        create_window_command("create_webview_window", shell),
         command("get_all_webviews", RunsOn::main_thread,
                 [&shell](CommandCall&) {
                     json webviews = json::array();
-                    for (const auto& webview : shell.all())
+                    for (const auto& webview : shell.all_webviews())
                         webviews.push_back(
                             {{"label", webview.label}, {"windowLabel", webview.window_label}});
                     return webviews;
@@ -113,7 +108,7 @@ std::vector<Command> webview_commands(WebViewShell& shell) {
 
 } // namespace
 
-WebviewFamily::WebviewFamily(std::shared_ptr<WebViewShell> shell) : m_shell(std::move(shell)) {
+WebViewFamily::WebViewFamily(std::shared_ptr<WebViewShell> shell) : m_shell(std::move(shell)) {
     if (!m_shell)
         return;
     for (auto& made : creating_commands(*m_shell))

@@ -11,15 +11,15 @@ namespace veyra {
 // The "webview" family: commands that act on web views. A command names its
 // web view with `label`, or acts on the web view that sent it. Without the
 // window shell's side the family has no commands.
-class WebviewFamily final : public CommandFamily {
+class WebViewFamily final : public CommandFamily {
 public:
     static constexpr std::string_view family_name = "webview";
 
-    static Result<std::shared_ptr<WebviewFamily>> create(std::shared_ptr<WebViewShell> shell) {
-        return std::make_shared<WebviewFamily>(std::move(shell));
+    static Result<std::shared_ptr<WebViewFamily>> create(std::shared_ptr<WebViewShell> shell) {
+        return std::make_shared<WebViewFamily>(std::move(shell));
     }
 
-    explicit WebviewFamily(std::shared_ptr<WebViewShell> shell);
+    explicit WebViewFamily(std::shared_ptr<WebViewShell> shell);
 
     std::string_view name() const override { return family_name; }
     const CommandTable* commands() const override { return &m_commands; }

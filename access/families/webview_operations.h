@@ -2,6 +2,7 @@
 
 #include "access/core/physical_geometry.h"
 #include "access/core/window_values.h"
+#include "access/families/application_windows.h"
 #include "shell/core/result.h"
 #include "shell/core/window_definition.h"
 
@@ -40,7 +41,7 @@ public:
     // Opens the print dialog after the answer has gone.
     virtual void print() = 0;
     // Moves the web view into the window of the label (nothing when it is
-    // there already); "window not found" when no window has the label.
+    // there already); `window_not_found` when no window has the label.
     virtual Status reparent(const std::string& window_label) = 0;
 };
 
@@ -50,21 +51,18 @@ struct WebViewListing {
     std::string window_label;
 };
 
-// What the "webview" family needs beyond one web view.
-class WebViewShell {
-public:
-    virtual ~WebViewShell() = default;
+// The answer to a command whose web view does not exist.
+inline constexpr std::string_view webview_not_found = "webview not found";
 
-    // Fails with "webview not found" when no web view has the label.
-    virtual Result<std::shared_ptr<WebViewOperations>> find(const std::string& label) = 0;
-    // The label of the window that holds the web view of the label; the
-    // label itself when no web view has it.
-    virtual std::string window_of(const std::string& webview_label) = 0;
-    virtual std::vector<WebViewListing> all() = 0;
-    // Fails with "window not found" or with the texts of building a web view.
+// What the "webview" family needs beyond one web view.
+class WebViewShell : public ApplicationWindows {
+public:
+    // The web view of the label; `webview_not_found` when there is none.
+    virtual Result<std::shared_ptr<WebViewOperations>> find_webview(const std::string& label) = 0;
+    virtual std::vector<WebViewListing> all_webviews() = 0;
+    // Fails with `window_not_found` or with the texts of building a web view.
     virtual Status create_webview(const std::string& window_label,
                                   WebViewDefinitionValue options) = 0;
-    virtual Status create_window(WindowDefinition definition) = 0;
 };
 
 } // namespace veyra

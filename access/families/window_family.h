@@ -1,5 +1,6 @@
 #pragma once
 
+#include "access/families/icon_argument.h"
 #include "access/families/scripted_family.h"
 #include "access/families/window_operations.h"
 #include "bridge/core/page_scripts.h"
@@ -17,17 +18,17 @@ class WindowFamily final : public ScriptedFamily {
 public:
     static constexpr std::string_view family_name = "window";
 
-    // Icons may name images of the resource table.
+    // Icons may name images of the resource table or be image files.
     static Result<std::shared_ptr<WindowFamily>> create(std::shared_ptr<WindowShell> shell,
-                                                        ResourceTable& resources);
+                                                        IconSources icons);
 
-    WindowFamily(std::string page_script, std::shared_ptr<WindowShell> shell,
-                 ResourceTable& resources);
+    WindowFamily(std::string page_script, std::shared_ptr<WindowShell> shell, IconSources icons);
 
     const CommandTable* commands() const override { return &m_commands; }
 
 private:
     std::shared_ptr<WindowShell> m_shell;
+    IconSources m_icons;
     CommandTable m_commands;
 };
 

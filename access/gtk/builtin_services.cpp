@@ -6,8 +6,6 @@
 #include "shell/gtk/main_loop.h"
 #include "shell/gtk/window.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
-
 namespace veyra {
 namespace {
 
@@ -36,28 +34,6 @@ private:
     Application& m_application;
 };
 
-// Decodes with gdk-pixbuf and whatever formats its loaders read.
-class PixbufImageDecoder final : public ImageDecoder {
-public:
-    Result<std::shared_ptr<Image>> decode(const Bytes& encoded) override {
-        auto decoded = decode_pixbuf(encoded.data(), encoded.size());
-        if (!decoded) {
-            const std::string& reason = decoded.error().message;
-            return Error{"the bytes are not an image that can be read" +
-                         (reason.empty() ? std::string() : ": " + reason)};
-        }
-        return image_from_pixbuf(decoded->get());
-    }
-
-    Result<std::shared_ptr<Image>> load(const std::string& path) override {
-        GErrorSlot error;
-        auto decoded = adopt_gobject(gdk_pixbuf_new_from_file(path.c_str(), error.out()));
-        if (!decoded)
-            return Error{std::string("the image file cannot be read: ") + error.message()};
-        return image_from_pixbuf(decoded.get());
-    }
-};
-
 std::optional<std::string> compiled_bundle_type() {
 #ifdef QUENDAL_BUNDLE_TYPE
     std::string_view type = QUENDAL_BUNDLE_TYPE;
@@ -82,7 +58,7 @@ BuiltinFamilyServices builtin_family_services(Application& application,
     services.path_environment = std::move(path_environment);
     services.resources = &application.resources();
     services.app_control = std::make_shared<ToolkitAppControl>(application);
-    services.image_decoder = std::make_shared<PixbufImageDecoder>();
+    services.image_decoder = make_pixbuf_decoder();
     return services;
 }
 

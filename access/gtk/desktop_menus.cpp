@@ -1,10 +1,10 @@
 #include "access/gtk/desktop_menus.h"
 
 #include "access/families/target_window.h"
-#include "access/gtk/pixbuf_decoding.h"
-#include "access/gtk/webview_window.h"
+#include "access/gtk/window_lookup.h"
 #include "shell/core/version.h"
 #include "shell/gtk/application.h"
+#include "shell/gtk/pixbuf.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window.h"
 
@@ -33,15 +33,8 @@ GdkModifierType modifier_mask(AcceleratorModifier modifiers) {
 }
 
 GObjectPtr<GdkPixbuf> pixbuf_of(const Image& icon) {
-    if (icon.width == 0 || icon.height == 0 ||
-        icon.rgba.size() != std::size_t(icon.width) * icon.height * 4)
-        return nullptr;
-    auto pixbuf =
-        pixbuf_from_rgba(icon.rgba.data(), icon.rgba.size(), int(icon.width), int(icon.height));
-    if (!pixbuf || (icon.width <= icon_size && icon.height <= icon_size))
-        return pixbuf;
-    return adopt_gobject(
-        gdk_pixbuf_scale_simple(pixbuf.get(), icon_size, icon_size, GDK_INTERP_BILINEAR));
+    return fitted_to_square(
+        pixbuf_from_rgba(icon.rgba.data(), icon.rgba.size(), icon.width, icon.height), icon_size);
 }
 
 // The web view that shows the window's page, for the editing items.
@@ -76,14 +69,11 @@ struct DesktopMenus::ItemLink {
 DesktopMenus::~DesktopMenus() = default;
 
 Result<std::shared_ptr<Window>> DesktopMenus::find_window(const MenuWindow& window) const {
-    std::string label =
+    return veyra::find_window(
+        m_application,
         target_window(window.label, window.sender_webview, [this](const std::string& sender) {
             return window_of_webview(m_application, sender);
-        });
-    auto found = m_application.windows().find(label);
-    if (!found)
-        return Error{"window not found"};
-    return found;
+        }));
 }
 
 Status DesktopMenus::set_window_menu(std::shared_ptr<MenuNode> menu, const MenuWindow& window) {
@@ -382,16 +372,6 @@ void DesktopMenus::close_popup(GtkWidget* widget) {
     Popup closed = std::move(*found);
     m_popups.erase(found);
     gtk_widget_destroy(closed.widget.get());
-}
-
-Result<std::shared_ptr<Image>> DesktopMenus::decode_icon(const Bytes& encoded) {
-    auto decoded = decode_pixbuf(encoded.data(), encoded.size());
-    if (!decoded) {
-        const std::string& reason = decoded.error().message;
-        return Error{"the icon is not an image that can be read: " +
-                     (reason.empty() ? std::string("no image") : reason)};
-    }
-    return image_from_pixbuf(decoded->get());
 }
 
 } // namespace veyra

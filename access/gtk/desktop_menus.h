@@ -28,7 +28,6 @@ public:
     Status set_app_menu(std::shared_ptr<MenuNode> menu) override;
     Status popup(std::shared_ptr<MenuNode> menu, const MenuWindow& window,
                  std::optional<MenuPoint> at) override;
-    Result<std::shared_ptr<Image>> decode_icon(const Bytes& encoded) override;
     void menus_changed() override;
     void window_created(const std::string& label) override;
 

@@ -1,5 +1,6 @@
 #include "access/gtk/webview_on_screen.h"
 
+#include "access/gtk/window_lookup.h"
 #include "shell/core/glib_ptr.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/gdk_color.h"
@@ -86,9 +87,7 @@ public:
     }
 
     Status reparent(const std::string& window_label) override {
-        auto target = m_application.windows().find(window_label);
-        if (!target)
-            return Error{"window not found"};
+        VEYRA_ASSIGN_OR_RETURN(target, find_window(m_application, window_label));
         if (m_webview->window_label() != window_label)
             move_to_window(*target);
         return {};

@@ -3,6 +3,7 @@
 #include "shell/core/glib_ptr.h"
 #include "shell/core/page_recovery.h"
 #include "shell/gtk/gobject_ptr.h"
+#include "shell/gtk/pixbuf.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gio/gio.h>
@@ -42,17 +43,10 @@ bool is_offline_failure(const GError* error) {
 // The icon as a PNG data address, for a page that must show without any
 // network; empty when there is no icon.
 std::string icon_data_url(const RgbaImage& icon) {
-    if (!icon.pixels || icon.width == 0 || icon.height == 0)
-        return {};
-    auto pixbuf = adopt_gobject(gdk_pixbuf_new_from_data(
-        icon.pixels, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
-        static_cast<int>(icon.height), static_cast<int>(icon.width * 4), nullptr, nullptr));
     // A page-sized picture is enough: 64 logical pixels, twice for sharpness.
-    int side = 128;
-    if (icon.width > static_cast<std::uint32_t>(side) ||
-        icon.height > static_cast<std::uint32_t>(side))
-        pixbuf =
-            adopt_gobject(gdk_pixbuf_scale_simple(pixbuf.get(), side, side, GDK_INTERP_BILINEAR));
+    auto pixbuf = fitted_to_square(pixbuf_from_rgba(icon), 128);
+    if (!pixbuf)
+        return {};
     gchar* buffer = nullptr;
     gsize size = 0;
     if (!gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "png", nullptr, nullptr))

@@ -34,10 +34,7 @@ void Window::set_maximized(bool on) {
 }
 
 void Window::ask_maximized(bool on) {
-    if (on)
-        gtk_window_maximize(m_window.get());
-    else
-        gtk_window_unmaximize(m_window.get());
+    (on ? gtk_window_maximize : gtk_window_unmaximize)(m_window.get());
 }
 
 void Window::set_fullscreen(bool on) {
@@ -46,10 +43,7 @@ void Window::set_fullscreen(bool on) {
 }
 
 void Window::ask_fullscreen(bool on) {
-    if (on)
-        gtk_window_fullscreen(m_window.get());
-    else
-        gtk_window_unfullscreen(m_window.get());
+    (on ? gtk_window_fullscreen : gtk_window_unfullscreen)(m_window.get());
 }
 
 void Window::set_fullscreen_on_monitor(int monitor) {
@@ -66,8 +60,12 @@ void Window::toggle_fullscreen() {
     set_fullscreen(!m_fullscreen.expected(is_fullscreen()));
 }
 
+GdkWindow* Window::gdk_window() const {
+    return gtk_widget_get_window(GTK_WIDGET(m_window.get()));
+}
+
 bool Window::is_fullscreen() const {
-    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(m_window.get()));
+    GdkWindow* window = gdk_window();
     return window && (gdk_window_get_state(window) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
 }
 
@@ -88,36 +86,6 @@ void Window::request_close() {
 void Window::close() {
     if (!m_destroyed)
         gtk_widget_destroy(GTK_WIDGET(m_window.get()));
-}
-
-void Window::apply_size_bounds() {
-    GdkGeometry geometry{};
-    int hints = 0;
-    if (m_controls.min_size) {
-        geometry.min_width = m_controls.min_size->first;
-        geometry.min_height = m_controls.min_size->second;
-        hints |= GDK_HINT_MIN_SIZE;
-    }
-    if (m_controls.max_size) {
-        geometry.max_width = m_controls.max_size->first;
-        geometry.max_height = m_controls.max_size->second;
-        hints |= GDK_HINT_MAX_SIZE;
-    }
-    gtk_window_set_geometry_hints(m_window.get(), nullptr, &geometry,
-                                  static_cast<GdkWindowHints>(hints));
-}
-
-void Window::apply_functions() {
-    GdkWindow* window = gtk_widget_get_window(GTK_WIDGET(m_window.get()));
-    if (!window)
-        return;
-    // Functions are what the window manager offers; without one nothing shows.
-    int functions = GDK_FUNC_MOVE | GDK_FUNC_RESIZE | GDK_FUNC_CLOSE;
-    if (m_controls.minimizable)
-        functions |= GDK_FUNC_MINIMIZE;
-    if (m_controls.maximizable)
-        functions |= GDK_FUNC_MAXIMIZE;
-    gdk_window_set_functions(window, static_cast<GdkWMFunction>(functions));
 }
 
 GtkWidget* Window::overlay() {

@@ -3,6 +3,7 @@
 #include "shell/core/lifecycle.h"
 #include "shell/core/registry.h"
 #include "shell/core/requested_state.h"
+#include "shell/core/window_definition.h"
 #include "shell/gtk/gobject_ptr.h"
 
 #include <gtk/gtk.h>
@@ -36,24 +37,40 @@ public:
     Theme shown_theme() const { return m_shown_theme; }
     void set_shown_theme(Theme theme) { m_shown_theme = theme; }
 
-    // What the window's commands set that the toolkit keeps no getter for.
-    struct Controls {
-        bool minimizable = true;
-        bool maximizable = true;
-        bool always_on_top = false;
-        bool always_on_bottom = false;
-        bool visible_on_all_workspaces = false;
-        bool ignore_cursor_events = false;
-        bool cursor_visible = true;
-        std::string cursor_name = "default";
-        // Inner-size bounds in logical pixels.
-        std::optional<std::pair<int, int>> min_size, max_size;
-    };
-    Controls& controls() { return m_controls; }
-    // Applies the size bounds and the minimize and maximize functions of the
-    // controls to the toolkit window.
-    void apply_size_bounds();
-    void apply_functions();
+    // The attributes that a window's definition gives it and its commands
+    // change, each set here alone (window_attributes.cpp). Sizes and
+    // positions are in logical pixels.
+    void set_title(const std::string& title);
+    void move_to(int x, int y);
+    // Inner-size bounds; none leaves that side unbounded.
+    using SizeBound = std::optional<std::pair<int, int>>;
+    void set_size_bounds(SizeBound min, SizeBound max);
+    SizeBound min_size() const { return m_controls.min_size; }
+    SizeBound max_size() const { return m_controls.max_size; }
+    void set_resizable(bool on);
+    void set_closable(bool on);
+    void set_decorated(bool on);
+    // What the window manager offers besides moving, resizing and closing.
+    void set_minimizable(bool on);
+    void set_maximizable(bool on);
+    bool minimizable() const { return m_controls.minimizable; }
+    bool maximizable() const { return m_controls.maximizable; }
+    void set_always_on_top(bool on);
+    bool always_on_top() const { return m_controls.always_on_top; }
+    void set_always_on_bottom(bool on);
+    void set_visible_on_all_workspaces(bool on);
+    void set_skip_taskbar(bool on);
+    void set_focusable(bool on);
+    void set_icon(GdkPixbuf* icon);
+    // None takes the theme's background again.
+    void set_background_color(const std::optional<RgbaColor>& color);
+    void show();
+    void hide();
+    // The pointer over the window: a cursor by its CSS name, or none at all.
+    void set_cursor_name(std::string name);
+    void set_cursor_visible(bool on);
+    // On: pointer events pass through the window.
+    void set_ignore_cursor_events(bool on);
 
     // The layer over the container in which further web views sit at their
     // own positions; made when the first of them comes.
@@ -90,7 +107,11 @@ private:
     static void on_scale_factor(GObject*, GParamSpec*, gpointer self) noexcept;
     static gboolean on_state_change(GtkWidget*, GdkEventWindowState* event, gpointer self) noexcept;
     static void on_frame_drawn(GdkFrameClock*, gpointer self) noexcept;
+    // The toolkit window's own window, once it is realized.
+    GdkWindow* gdk_window() const;
     bool is_fullscreen() const;
+    void apply_functions();
+    void apply_cursor();
     // The toolkit requests alone, without recording them.
     void ask_maximized(bool on);
     void ask_fullscreen(bool on);
@@ -102,7 +123,17 @@ private:
     std::optional<Theme> m_explicit_theme;
     Theme m_shown_theme = Theme::light;
     ResourceTable m_resources;
-    Controls m_controls;
+    // What the toolkit keeps no getter for.
+    struct Controls {
+        bool minimizable = true;
+        bool maximizable = true;
+        bool always_on_top = false;
+        bool cursor_visible = true;
+        std::string cursor_name = "default";
+        SizeBound min_size, max_size;
+    } m_controls;
+    // The style that paints the background in the window's own colour.
+    GObjectPtr<GtkCssProvider> m_background;
     GtkWidget* m_overlay = nullptr; // owned by the window
     int m_last_width = -1, m_last_height = -1, m_last_x = INT32_MIN, m_last_y = INT32_MIN;
     bool m_destroyed = false;

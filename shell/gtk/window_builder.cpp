@@ -9,11 +9,10 @@
 #include "shell/gtk/application.h"
 #include "shell/gtk/gdk_color.h"
 #include "shell/gtk/page_recovery.h"
+#include "shell/gtk/pixbuf.h"
 #include "shell/gtk/uri_schemes.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window.h"
-
-#include <gdk-pixbuf/gdk-pixbuf.h>
 
 namespace veyra {
 namespace {
@@ -28,20 +27,10 @@ Status check_label(Application& application, const std::string& label) {
     return {};
 }
 
-void set_window_icon(GtkWindow* window, const RgbaImage& image) {
-    if (!image.pixels || image.width == 0 || image.height == 0)
-        return;
-    // The pixels live in the program's static storage for the whole run.
-    auto pixbuf = adopt_gobject(gdk_pixbuf_new_from_data(
-        image.pixels, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(image.width),
-        static_cast<int>(image.height), static_cast<int>(image.width * 4), nullptr, nullptr));
-    gtk_window_set_icon(window, pixbuf.get());
-}
-
-// The toolkit window with the definition's attributes, in the shell's order.
-GtkWidget* create_toolkit_window(Application& application, const WindowDefinition& definition,
-                                 std::optional<Theme> theme, GtkWidget** container) {
-    const WindowAttributes& attributes = definition.window;
+// The toolkit window with what only its creation decides: its first size,
+// the events it reports, its visual, and the box its web views go in.
+GtkWidget* create_toolkit_window(Application& application, const WindowAttributes& attributes,
+                                 GtkWidget** container) {
     GtkWidget* widget = gtk_application_window_new(application.main_loop().toolkit_application());
     if (!widget)
         return nullptr;
@@ -49,61 +38,63 @@ GtkWidget* create_toolkit_window(Application& application, const WindowDefinitio
     gtk_window_set_default_size(window, static_cast<int>(attributes.inner_width),
                                 static_cast<int>(attributes.inner_height));
     gtk_widget_add_events(widget, GDK_STRUCTURE_MASK | GDK_FOCUS_CHANGE_MASK);
-    gtk_window_set_resizable(window, attributes.resizable);
-    gtk_window_set_deletable(window, attributes.closable);
-    if (attributes.min_inner_size || attributes.max_inner_size) {
-        GdkGeometry geometry{};
-        int hints = 0;
-        if (attributes.min_inner_size) {
-            geometry.min_width = static_cast<int>(attributes.min_inner_size->first);
-            geometry.min_height = static_cast<int>(attributes.min_inner_size->second);
-            hints |= GDK_HINT_MIN_SIZE;
-        }
-        if (attributes.max_inner_size) {
-            geometry.max_width = static_cast<int>(attributes.max_inner_size->first);
-            geometry.max_height = static_cast<int>(attributes.max_inner_size->second);
-            hints |= GDK_HINT_MAX_SIZE;
-        }
-        gtk_window_set_geometry_hints(window, nullptr, &geometry,
-                                      static_cast<GdkWindowHints>(hints));
-    }
-    if (attributes.position)
-        gtk_window_move(window, static_cast<int>(attributes.position->first),
-                        static_cast<int>(attributes.position->second));
     if (attributes.transparent) {
         if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(widget)))
             gtk_widget_set_visual(widget, visual);
         gtk_widget_set_app_paintable(widget, TRUE);
     }
+    gtk_window_set_focus_on_map(window, attributes.focused);
     *container = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
     gtk_container_add(GTK_CONTAINER(window), *container);
-    gtk_window_set_title(window, attributes.title.c_str());
+    return widget;
+}
+
+// Gives the window the definition's attributes through the operations its
+// commands use, in the shell's order.
+void apply_attributes(Window& window, const WindowDefinition& definition,
+                      std::optional<Theme> theme) {
+    const WindowAttributes& attributes = definition.window;
+    auto whole = [](const std::optional<std::pair<double, double>>& size) -> Window::SizeBound {
+        if (!size)
+            return std::nullopt;
+        return std::pair{static_cast<int>(size->first), static_cast<int>(size->second)};
+    };
+    window.set_resizable(attributes.resizable);
+    window.set_closable(attributes.closable);
+    if (attributes.min_inner_size || attributes.max_inner_size)
+        window.set_size_bounds(whole(attributes.min_inner_size), whole(attributes.max_inner_size));
+    if (attributes.position)
+        window.move_to(static_cast<int>(attributes.position->first),
+                       static_cast<int>(attributes.position->second));
+    window.set_title(attributes.title);
     if (attributes.fullscreen)
-        gtk_window_fullscreen(window);
+        window.set_fullscreen(true);
     if (attributes.maximized)
-        gtk_window_maximize(window);
-    gtk_window_set_skip_taskbar_hint(window, attributes.skip_taskbar);
-    gtk_window_set_accept_focus(window, attributes.focusable);
-    gtk_window_set_focus_on_map(window, attributes.focused);
+        window.set_maximized(true);
+    window.set_skip_taskbar(attributes.skip_taskbar);
+    window.set_focusable(attributes.focusable);
     if (attributes.visible)
-        gtk_widget_show_all(widget);
-    gtk_window_set_decorated(window, attributes.decorations);
-    gtk_window_set_keep_above(window, attributes.always_on_top);
-    gtk_window_set_keep_below(window, attributes.always_on_bottom);
+        window.show();
+    window.set_decorated(attributes.decorations);
+    window.set_always_on_top(attributes.always_on_top);
+    window.set_always_on_bottom(attributes.always_on_bottom);
     if (attributes.visible_on_all_workspaces)
-        gtk_window_stick(window);
+        window.set_visible_on_all_workspaces(true);
     // The window's decorations follow its theme when it is known.
     if (theme)
         apply_toolkit_theme(*theme);
     if (definition.icon)
-        set_window_icon(window, *definition.icon);
-    if (definition.window_background_color) {
-        GdkRGBA color = gdk_color_of(*definition.window_background_color);
-        G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-        gtk_widget_override_background_color(widget, GTK_STATE_FLAG_NORMAL, &color);
-        G_GNUC_END_IGNORE_DEPRECATIONS
+        if (auto icon = pixbuf_from_rgba(*definition.icon))
+            window.set_icon(icon.get());
+    if (definition.window_background_color)
+        window.set_background_color(definition.window_background_color);
+    if (!attributes.minimizable || !attributes.maximizable) {
+        // The window manager's functions belong to the toolkit window's own
+        // window, which realizing makes.
+        gtk_widget_realize(GTK_WIDGET(window.gtk_window()));
+        window.set_minimizable(attributes.minimizable);
+        window.set_maximizable(attributes.maximizable);
     }
-    return widget;
 }
 
 void apply_settings(WebKitWebView* view, const WebViewOptions& options) {
@@ -284,26 +275,6 @@ Result<std::shared_ptr<WebView>> create_webview(Application& application, Window
     return webview;
 }
 
-void record_controls(Window& window, const WindowAttributes& attributes) {
-    auto& controls = window.controls();
-    controls.minimizable = attributes.minimizable;
-    controls.maximizable = attributes.maximizable;
-    controls.always_on_top = attributes.always_on_top;
-    controls.always_on_bottom = attributes.always_on_bottom;
-    controls.visible_on_all_workspaces = attributes.visible_on_all_workspaces;
-    auto whole = [](const std::pair<double, double>& size) {
-        return std::pair{static_cast<int>(size.first), static_cast<int>(size.second)};
-    };
-    if (attributes.min_inner_size)
-        controls.min_size = whole(*attributes.min_inner_size);
-    if (attributes.max_inner_size)
-        controls.max_size = whole(*attributes.max_inner_size);
-    if (!attributes.minimizable || !attributes.maximizable) {
-        gtk_widget_realize(GTK_WIDGET(window.gtk_window()));
-        window.apply_functions();
-    }
-}
-
 } // namespace
 
 void apply_webview_placement(GtkWidget* view, const WebViewPlacement& placement) {
@@ -343,14 +314,14 @@ Result<std::shared_ptr<Window>> build_window(Application& application,
     std::optional<Theme> theme = definition.theme ? definition.theme : application.app_theme();
     if (!theme)
         theme = application.read_desktop_theme();
-    GtkWidget* toolkit_window = create_toolkit_window(application, definition, theme, &container);
+    GtkWidget* toolkit_window = create_toolkit_window(application, definition.window, &container);
     if (!toolkit_window)
         return Error{"failed to create window"};
     auto window = std::make_shared<Window>(application, label, GTK_WINDOW(toolkit_window),
                                            container, definition.theme);
+    apply_attributes(*window, definition, theme);
     window->set_shown_theme(theme.value_or(Theme::light));
     window->connect_signals();
-    record_controls(*window, definition.window);
     application.windows().insert(label, window);
 
     auto webview = create_webview(application, *window, std::move(prepared), nullptr);

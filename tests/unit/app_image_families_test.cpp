@@ -1,3 +1,4 @@
+#include "tests/unit/fake_image_decoder.h"
 #include "tests/unit/family_harness.h"
 
 #include <gtest/gtest.h>
@@ -7,25 +8,13 @@ using family_test::FamilyHarness;
 
 namespace {
 
-// Reads no encoded format: the tests here reach it only with arguments that
-// fail before decoding, or check that its failure becomes the answer.
-class RefusingDecoder : public ImageDecoder {
-public:
-    Result<std::shared_ptr<Image>> decode(const Bytes&) override {
-        return Error{"the bytes are not an image that can be read"};
-    }
-    Result<std::shared_ptr<Image>> load(const std::string& path) override {
-        return Error{"the image file cannot be read: " + path};
-    }
-};
-
 const std::uint8_t icon_pixels[2 * 1 * 4] = {1, 2, 3, 4, 5, 6, 7, 8};
 
 BuiltinFamilyServices services() {
     BuiltinFamilyServices services;
     services.app = {"quendal-app", "0.1.0", "de.quendal.lumo", std::nullopt,
                     RgbaImage{2, 1, icon_pixels}};
-    services.image_decoder = std::make_shared<RefusingDecoder>();
+    services.image_decoder = std::make_shared<family_test::FakeImageDecoder>();
     return services;
 }
 
@@ -116,9 +105,11 @@ TEST(ImageFamily, WrongSizesBytesAndIdsAreClearErrors) {
         {"new", R"({"rgba":[0,0,0,0],"height":1})",
          "invalid args `width` for command `new`: [json.exception.out_of_range.403] key 'width' "
          "not found"},
-        {"from_bytes", R"({"bytes":[1,2,3]})", "the bytes are not an image that can be read"},
+        {"from_bytes", R"({"bytes":[1,2,3]})",
+         "the bytes are not an image that can be read: not an image"},
+        {"from_bytes", R"({"bytes":[]})", "the bytes are not an image that can be read"},
         {"from_path", R"({"path":"/nonexistent.png"})",
-         "the image file cannot be read: /nonexistent.png"},
+         "the image file cannot be read: no file /nonexistent.png"},
         {"size", R"({"rid":42})", "The resource id 42 is invalid."},
         {"rgba", R"({"rid":-1})",
          "invalid args `rid` for command `rgba`: invalid value: -1, expected an integer from 0 "

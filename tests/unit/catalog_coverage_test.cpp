@@ -23,7 +23,7 @@ namespace {
 veyra::BuiltinFamilyServices with_every_shell() {
     BuiltinFamilyServices services;
     services.window_shell = std::make_shared<family_test::TwoWindows>();
-    services.webviews = std::make_shared<family_test::FakeShell>();
+    services.webview_shell = std::make_shared<family_test::FakeShell>();
     services.menu_shell = std::make_shared<family_test::FakeMenuShell>();
     return services;
 }

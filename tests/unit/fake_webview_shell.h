@@ -44,7 +44,7 @@ public:
     void print() override { note("print"); }
     Status reparent(const std::string& window_label) override {
         if (window_label == "ghost")
-            return Error{"window not found"};
+            return Error{std::string(window_not_found)};
         note("reparent", window_label);
         return {};
     }
@@ -71,16 +71,18 @@ public:
         webviews["side"] = std::make_shared<FakeWebView>(log, "side");
     }
 
-    Result<std::shared_ptr<WebViewOperations>> find(const std::string& label) override {
+    Result<std::shared_ptr<WebViewOperations>> find_webview(const std::string& label) override {
         auto found = webviews.find(label);
         if (found == webviews.end())
-            return Error{"webview not found"};
+            return Error{std::string(webview_not_found)};
         return std::shared_ptr<WebViewOperations>(found->second);
     }
     std::string window_of(const std::string& webview_label) override {
         return webview_label == "side" ? "holder" : webview_label;
     }
-    std::vector<WebViewListing> all() override { return {{"main", "main"}, {"side", "holder"}}; }
+    std::vector<WebViewListing> all_webviews() override {
+        return {{"main", "main"}, {"side", "holder"}};
+    }
     Status create_webview(const std::string& window_label,
                           WebViewDefinitionValue options) override {
         log.push_back("create_webview " + options.definition.label + " in " + window_label);

@@ -12,17 +12,17 @@ namespace family_test {
 using namespace veyra;
 
 // A window that writes down what it was asked to change, as "operation
-// value" lines, and answers its queries with defaults.
-class RecordingWindow final : public WindowOperations {
+// value" lines, and answers its queries with defaults. It has every role but
+// the desktop's.
+class RecordingWindow final : public WindowGeometry,
+                              public WindowState,
+                              public WindowDecoration,
+                              public WindowAppearance,
+                              public WindowPointer {
 public:
     explicit RecordingWindow(std::vector<std::string>& calls, std::string title)
         : m_calls(calls), m_title(std::move(title)) {}
 
-    std::vector<MonitorValue> available_monitors() override { return {}; }
-    std::optional<MonitorValue> current_monitor() override { return std::nullopt; }
-    std::optional<MonitorValue> primary_monitor() override { return std::nullopt; }
-    std::optional<MonitorValue> monitor_from_point(double, double) override { return {}; }
-    Result<PhysicalPosition> cursor_position() override { return PhysicalPosition{}; }
     PhysicalPosition inner_position() override { return {}; }
     PhysicalPosition outer_position() override { return {}; }
     PhysicalSize inner_size() override { return {}; }
@@ -38,18 +38,13 @@ public:
     void set_max_size(const std::optional<SizeValue>&) override { note("set_max_size"); }
     void set_size_constraints(const SizeConstraints&) override { note("set_size_constraints"); }
     void center() override { note("center"); }
+
     bool is_maximized() override { return false; }
     bool is_minimized() override { return false; }
     bool is_fullscreen() override { return false; }
     bool is_focused() override { return false; }
-    bool is_decorated() override { return true; }
-    bool is_resizable() override { return resizable; }
-    bool is_closable() override { return true; }
-    bool is_maximizable() override { return maximizable; }
-    bool is_minimizable() override { return true; }
     bool is_visible() override { return true; }
     bool is_enabled() override { return true; }
-    bool is_always_on_top() override { return false; }
     void set_maximized(bool on) override { note("set_maximized", on); }
     void toggle_maximize() override { note("toggle_maximize"); }
     void minimize() override { note("minimize"); }
@@ -59,26 +54,34 @@ public:
         note("set_fullscreen_on_monitor", monitor ? std::to_string(*monitor) : "none");
         return {};
     }
+    void set_enabled(bool on) override { note("set_enabled", on); }
+    void set_focus() override { note("set_focus"); }
+    void show() override { note("show"); }
+    void hide() override { note("hide"); }
+    void close() override { note("close"); }
+    void destroy() override { note("destroy"); }
+
+    bool is_decorated() override { return true; }
+    bool is_resizable() override { return resizable; }
+    bool is_closable() override { return true; }
+    bool is_maximizable() override { return maximizable; }
+    bool is_minimizable() override { return true; }
     void set_decorations(bool on) override { note("set_decorations", on); }
     void set_resizable(bool on) override { note("set_resizable", on); }
     void set_closable(bool on) override { note("set_closable", on); }
     void set_maximizable(bool on) override { note("set_maximizable", on); }
     void set_minimizable(bool on) override { note("set_minimizable", on); }
-    void set_always_on_top(bool on) override { note("set_always_on_top", on); }
-    void set_always_on_bottom(bool on) override { note("set_always_on_bottom", on); }
-    void set_visible_on_all_workspaces(bool on) override { note("set_visible_on_all", on); }
-    void set_skip_taskbar(bool on) override { note("set_skip_taskbar", on); }
-    void set_focusable(bool on) override { note("set_focusable", on); }
-    void set_enabled(bool on) override { note("set_enabled", on); }
-    void set_focus() override { note("set_focus"); }
+
     void set_title(const std::string& title) override { note("set_title", title); }
     std::string title() override { return m_title; }
     Theme theme() override { return Theme::light; }
     void set_theme(std::optional<Theme>) override { note("set_theme"); }
-    void show() override { note("show"); }
-    void hide() override { note("hide"); }
-    void close() override { note("close"); }
-    void destroy() override { note("destroy"); }
+    void set_icon(const Image& icon) override {
+        note("set_icon", std::to_string(icon.width) + "x" + std::to_string(icon.height));
+    }
+    void set_background_color(const std::optional<RgbaColor>&) override { note("set_background"); }
+
+    Result<PhysicalPosition> cursor_position() override { return PhysicalPosition{}; }
     void set_cursor_icon(const std::string& name) override { note("set_cursor_icon", name); }
     void set_cursor_visible(bool on) override { note("set_cursor_visible", on); }
     Status set_cursor_position(const PositionValue&) override { return {}; }
@@ -86,11 +89,6 @@ public:
     void set_ignore_cursor_events(bool on) override { note("set_ignore_cursor_events", on); }
     void start_dragging() override { note("start_dragging"); }
     void start_resize_dragging(ResizeDirection) override { note("start_resize_dragging"); }
-    void request_user_attention(Attention) override { note("request_user_attention"); }
-    Status set_progress_bar(const LauncherProgress&) override { return {}; }
-    Status set_badge_count(std::optional<long long>) override { return {}; }
-    Status set_icon(const WindowIcon&) override { return {}; }
-    void set_background_color(const std::optional<RgbaColor>&) override { note("set_background"); }
 
     bool maximizable = true;
     bool resizable = true;
@@ -111,16 +109,17 @@ private:
 // and "other".
 class TwoWindows final : public WindowShell {
 public:
-    Result<std::shared_ptr<WindowOperations>> find_window(const std::string& label) override {
+    Result<WindowRoles> find_window(const std::string& label) override {
         auto found = windows.find(label);
         if (found == windows.end())
-            return Error{"window not found"};
-        return std::shared_ptr<WindowOperations>(found->second);
+            return Error{std::string(window_not_found)};
+        const std::shared_ptr<RecordingWindow>& window = found->second;
+        return WindowRoles{window, window, window, window, window, nullptr};
     }
-    std::string window_of_webview(const std::string& webview) override {
+    std::string window_of(const std::string& webview) override {
         return webview == "main" ? "home" : webview;
     }
-    std::vector<std::string> window_labels() override { return {"home", "other"}; }
+    std::vector<std::string> all_windows() override { return {"home", "other"}; }
     Status create_window(WindowDefinition) override { return {}; }
 
     std::vector<std::string> calls;

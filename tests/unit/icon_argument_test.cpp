@@ -1,4 +1,5 @@
 #include "access/families/icon_argument.h"
+#include "tests/unit/fake_image_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,44 @@ TEST(IconArgument, RawPixelsKeepTheirBytes) {
         nlohmann::json::parse(R"({"rgba": [9, 8, 7, 6], "width": 1, "height": 1})"), every_form);
     ASSERT_TRUE(icon);
     EXPECT_EQ(std::get<std::shared_ptr<const Image>>(*icon)->rgba, (Bytes{9, 8, 7, 6}));
+}
+
+// Ids, image files and pixels all come to an image; a file that does not
+// decode is refused in the family's words, with the decoder's reason.
+TEST(IconArgument, EveryFormComesToAnImage) {
+    veyra::ResourceTable images;
+    auto stored = std::make_shared<Image>();
+    stored->width = 3;
+    stored->height = 2;
+    stored->rgba.assign(24, 0);
+    auto rid = images.add(stored);
+    const veyra::IconSources sources{images, std::make_shared<family_test::FakeImageDecoder>()};
+    constexpr IconForms reasoned{.undecodable = "unreadable"};
+    constexpr IconForms with_fallback{.undecodable = "unreadable", .no_reason = "nothing"};
+    auto pixels = std::make_shared<Image>();
+    pixels->width = pixels->height = 1;
+    struct Case {
+        IconValue icon;
+        const IconForms& forms;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {IconValue(rid), reasoned, "3x2"},
+        {IconValue(rid + 1), reasoned,
+         "refused: The resource id " + std::to_string(rid + 1) + " is invalid."},
+        {IconValue(Bytes{9, 8, 7, 6}), reasoned, "1x1"},
+        {IconValue(Bytes{9, 8}), reasoned, "refused: unreadable: not an image"},
+        {IconValue(Bytes{}), reasoned, "refused: unreadable"},
+        {IconValue(Bytes{}), with_fallback, "refused: unreadable: nothing"},
+        {IconValue(std::shared_ptr<const Image>(pixels)), reasoned, "1x1"},
+    };
+    for (const auto& c : cases) {
+        auto image = veyra::icon_image(c.icon, sources, c.forms);
+        EXPECT_EQ(image ? std::to_string((*image)->width) + "x" + std::to_string((*image)->height)
+                        : "refused: " + image.error().message,
+                  c.expected)
+            << c.expected;
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "access/families/menu_family.h"
+#include "tests/unit/fake_image_decoder.h"
 #include "tests/unit/fake_menu_shell.h"
 #include "tests/unit/family_harness.h"
 
@@ -13,6 +14,7 @@ namespace {
 BuiltinFamilyServices with_fake_menu_shell() {
     BuiltinFamilyServices services;
     services.menu_shell = std::make_shared<FakeMenuShell>();
+    services.image_decoder = std::make_shared<family_test::FakeImageDecoder>();
     return services;
 }
 
@@ -124,7 +126,8 @@ TEST_F(MenuFamilyTest, IconsComeFromImagesOrEncodedBytes) {
     ASSERT_TRUE(set_icon("[9, 8, 7, 6, 5]").success);
     ASSERT_TRUE(node(item)->icon());
     EXPECT_EQ(node(item)->icon()->rgba, (Bytes{9, 8, 7, 6}));
-    EXPECT_EQ(set_icon("[1, 2]").text, "not an image");
+    EXPECT_EQ(set_icon("[1, 2]").text, "the icon is not an image that can be read: not an image");
+    EXPECT_EQ(set_icon("[]").text, "the icon is not an image that can be read: no image");
     EXPECT_EQ(set_icon("424242").text, "The resource id 424242 is invalid.");
     EXPECT_EQ(set_icon(R"("picture")").text,
               "an icon is the id of an image or the bytes of an encoded image");

@@ -16,13 +16,13 @@ struct OperationCase {
     const char* operation;
 };
 
-struct WebviewFamilyTest : ::testing::Test {
+struct WebViewFamilyTest : ::testing::Test {
     std::shared_ptr<FakeShell> shell = std::make_shared<FakeShell>();
     FamilyHarness harness{services()};
 
     BuiltinFamilyServices services() const {
         BuiltinFamilyServices made;
-        made.webviews = shell;
+        made.webview_shell = shell;
         return made;
     }
 
@@ -44,7 +44,7 @@ struct WebviewFamilyTest : ::testing::Test {
 
 // An argument the command cannot read is refused before the web view is
 // looked up, so the unknown label is never reached.
-TEST_F(WebviewFamilyTest, ArgumentErrorsComeBeforeTheLookUp) {
+TEST_F(WebViewFamilyTest, ArgumentErrorsComeBeforeTheLookUp) {
     struct Case {
         const char* command;
         const char* body;
@@ -72,7 +72,7 @@ TEST_F(WebviewFamilyTest, ArgumentErrorsComeBeforeTheLookUp) {
     EXPECT_TRUE(shell->log.empty());
 }
 
-TEST_F(WebviewFamilyTest, ReadableArgumentsWithAnUnknownLabelAreNotFound) {
+TEST_F(WebViewFamilyTest, ReadableArgumentsWithAnUnknownLabelAreNotFound) {
     const std::pair<const char*, const char*> cases[] = {
         {"webview_close", R"({"label": "ghost"})"},
         {"webview_position", R"({"label": "ghost"})"},
@@ -92,7 +92,7 @@ TEST_F(WebviewFamilyTest, ReadableArgumentsWithAnUnknownLabelAreNotFound) {
 // Without `label` a command acts on the web view that sent it ("main" in the
 // harness); a new web view goes into `windowLabel`, else `label`, else the
 // sender's window.
-TEST_F(WebviewFamilyTest, TheLabelNamesTheTargetAndTheSenderIsTheDefault) {
+TEST_F(WebViewFamilyTest, TheLabelNamesTheTargetAndTheSenderIsTheDefault) {
     const OperationCase cases[] = {
         {"webview_hide", R"({})", "main hide"},
         {"webview_hide", R"({"label": null})", "main hide"},
@@ -106,7 +106,7 @@ TEST_F(WebviewFamilyTest, TheLabelNamesTheTargetAndTheSenderIsTheDefault) {
     expect_operations(cases);
 }
 
-TEST_F(WebviewFamilyTest, OperationsGetTheValuesThatWereRead) {
+TEST_F(WebViewFamilyTest, OperationsGetTheValuesThatWereRead) {
     const OperationCase cases[] = {
         {"set_webview_position", R"({"label": "side", "value": {"Physical": {"x": 5, "y": 6}}})",
          "side position physical 5 6"},
@@ -124,7 +124,7 @@ TEST_F(WebviewFamilyTest, OperationsGetTheValuesThatWereRead) {
     EXPECT_EQ(call("reparent", R"({"label": "side", "window": "ghost"})").text, "window not found");
 }
 
-TEST_F(WebviewFamilyTest, AnswersCarryWhatTheShellReports) {
+TEST_F(WebViewFamilyTest, AnswersCarryWhatTheShellReports) {
     EXPECT_EQ(call("webview_position", "{}").text, R"({"x":11,"y":12})");
     EXPECT_EQ(call("webview_size", R"({"label": "side"})").text, R"({"height":200,"width":300})");
     EXPECT_EQ(call("get_all_webviews", "{}").text,
@@ -133,7 +133,7 @@ TEST_F(WebviewFamilyTest, AnswersCarryWhatTheShellReports) {
 
 // Clearing answers when the web engine reports the end, with its failure's
 // text when it failed.
-TEST_F(WebviewFamilyTest, ClearingBrowsingDataAnswersWhenItEnds) {
+TEST_F(WebViewFamilyTest, ClearingBrowsingDataAnswersWhenItEnds) {
     for (bool fails : {false, true}) {
         std::optional<family_test::Answer> answer;
         harness.call_later("plugin:webview|clear_all_browsing_data", R"({"label": "side"})",

@@ -1,3 +1,4 @@
+#include "tests/unit/fake_image_decoder.h"
 #include "tests/unit/fake_window_shell.h"
 #include "tests/unit/family_harness.h"
 
@@ -14,6 +15,7 @@ struct WindowFamilyTest : ::testing::Test {
         : harness([this] {
               BuiltinFamilyServices services;
               services.window_shell = shell;
+              services.image_decoder = std::make_shared<family_test::FakeImageDecoder>();
               return services;
           }()) {}
 
@@ -38,8 +40,14 @@ TEST_F(WindowFamilyTest, ArgumentErrorsComeBeforeTheWindowIsLookedUp) {
         {"set_size", R"({"label": "ghost", "value": "big"})", invalid("value", "set_size")},
         {"monitor_from_point", R"({"label": "ghost", "x": 1})", invalid("y", "monitor_from_point")},
         {"set_icon", R"({"label": "ghost", "value": []})", invalid("value", "set_icon")},
+        {"set_icon", R"({"label": "ghost", "value": [1, 2]})",
+         invalid("value", "set_icon") + "the image cannot be read: not an image"},
+        {"set_icon", R"({"label": "ghost", "value": 424242})",
+         "The resource id 424242 is invalid."},
         {"set_title", R"({"label": "ghost", "value": "x"})", "window not found"},
         {"is_visible", R"({"label": "ghost"})", "window not found"},
+        // The fake windows have no desktop role.
+        {"set_skip_taskbar", R"({"value": true})", "window not found"},
     };
     for (const auto& c : cases) {
         auto answer = call(c.command, c.body);
@@ -71,6 +79,9 @@ TEST_F(WindowFamilyTest, SettersHandTheReadValueToTheWindow) {
         {"set_fullscreen_on_monitor", R"({"value": null})", "home: set_fullscreen_on_monitor none"},
         {"set_cursor_icon", R"({"value": "notAllowed"})", "home: set_cursor_icon not-allowed"},
         {"unmaximize", "{}", "home: set_maximized off"},
+        {"set_icon", R"({"value": [9, 8, 7, 6, 5]})", "home: set_icon 1x1"},
+        {"set_icon", R"({"value": {"rgba": [1, 2, 3, 4, 5, 6, 7, 8], "width": 2, "height": 1}})",
+         "home: set_icon 2x1"},
     };
     for (const auto& c : cases) {
         shell->calls.clear();

@@ -1,17 +1,12 @@
-#include "access/gtk/window_shell.h"
+#include "access/gtk/window_on_screen.h"
 
 #include "access/gtk/launcher_entry.h"
-#include "access/gtk/pixbuf_decoding.h"
-#include "access/gtk/webview_window.h"
-#include "shell/core/command_arguments.h"
 #include "shell/gtk/application.h"
-#include "shell/gtk/gdk_color.h"
+#include "shell/gtk/pixbuf.h"
 #include "shell/gtk/web_view.h"
 #include "shell/gtk/window.h"
-#include "shell/gtk/window_builder.h"
 
 #include <algorithm>
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtk/gtk.h>
 #include <iterator>
 
@@ -97,28 +92,6 @@ GdkRectangle outer_frame(Window& window) {
     return frame;
 }
 
-void set_cursor(Window& window) {
-    auto& controls = window.controls();
-    GdkDisplay* display = display_of(window);
-    GObjectPtr<GdkCursor> cursor =
-        controls.cursor_visible
-            ? adopt_gobject(gdk_cursor_new_from_name(display, controls.cursor_name.c_str()))
-            : adopt_gobject(gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR));
-    if (GdkWindow* gdk_window = gtk_widget_get_window(widget_of(window)))
-        gdk_window_set_cursor(gdk_window, cursor.get());
-}
-
-void set_window_background(Window& window, const std::optional<RgbaColor>& color) {
-    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
-    if (color) {
-        GdkRGBA rgba = gdk_color_of(*color);
-        gtk_widget_override_background_color(widget_of(window), GTK_STATE_FLAG_NORMAL, &rgba);
-    } else {
-        gtk_widget_override_background_color(widget_of(window), GTK_STATE_FLAG_NORMAL, nullptr);
-    }
-    G_GNUC_END_IGNORE_DEPRECATIONS
-}
-
 guint32 event_time() {
     guint32 time = gtk_get_current_event_time();
     return time ? time : GDK_CURRENT_TIME;
@@ -143,37 +116,189 @@ GdkWindowEdge edge_of(ResizeDirection direction) {
     return edges[static_cast<std::size_t>(direction)];
 }
 
-void set_size_bound(Window& window, const std::optional<SizeValue>& size,
-                    std::optional<std::pair<int, int>> Window::Controls::*bound) {
-    window.controls().*bound = size ? std::optional(size->logical(scale_of(window))) : std::nullopt;
-    window.apply_size_bounds();
+Window::SizeBound logical_bound(Window& window, const std::optional<SizeValue>& size) {
+    return size ? Window::SizeBound(size->logical(scale_of(window))) : std::nullopt;
 }
 
-// The picture of an icon; an image file that cannot be decoded is the icon
-// argument's fault.
-Result<GObjectPtr<GdkPixbuf>> icon_pixbuf(const WindowIcon& icon) {
-    if (const auto* pixels = std::get_if<std::shared_ptr<const Image>>(&icon)) {
-        const Image& image = **pixels;
-        return pixbuf_from_rgba(image.rgba.data(), image.rgba.size(), static_cast<int>(image.width),
-                                static_cast<int>(image.height));
-    }
-    const Bytes& encoded = std::get<Bytes>(icon);
-    auto decoded = decode_pixbuf(encoded.data(), encoded.size());
-    if (!decoded) {
-        const std::string& reason = decoded.error().message;
-        return Error{invalid_argument_text("value", "set_icon",
-                                           "the image cannot be read" +
-                                               (reason.empty() ? std::string() : ": " + reason))};
-    }
-    return std::move(*decoded);
-}
-
-// One window of the application.
-class ToolkitWindow final : public WindowOperations {
+// One window of the application, in every role.
+class WindowOnScreen final : public WindowGeometry,
+                             public WindowState,
+                             public WindowDecoration,
+                             public WindowAppearance,
+                             public WindowPointer,
+                             public WindowDesktop {
 public:
-    ToolkitWindow(Application& application, std::shared_ptr<Window> window)
+    WindowOnScreen(Application& application, std::shared_ptr<Window> window)
         : m_application(application), m_window(std::move(window)) {}
 
+    // Geometry, in physical pixels.
+    PhysicalPosition inner_position() override {
+        auto [x, y] = inner_origin(window());
+        int scale = scale_of(window());
+        return {x * scale, y * scale};
+    }
+    PhysicalPosition outer_position() override {
+        GdkRectangle frame = outer_frame(window());
+        int scale = scale_of(window());
+        return {frame.x * scale, frame.y * scale};
+    }
+    PhysicalSize inner_size() override {
+        auto [width, height] = window().inner_size();
+        return {width, height};
+    }
+    PhysicalSize outer_size() override {
+        GdkRectangle frame = outer_frame(window());
+        int scale = scale_of(window());
+        return {frame.width * scale, frame.height * scale};
+    }
+    double scale_factor() override { return static_cast<double>(scale_of(window())); }
+    void set_size(const SizeValue& size) override {
+        auto [width, height] = size.logical(scale_of(window()));
+        gtk_window_resize(gtk(), std::max(width, 1), std::max(height, 1));
+    }
+    void set_position(const PositionValue& position) override {
+        auto [x, y] = position.logical(scale_of(window()));
+        window().move_to(x, y);
+    }
+    void set_min_size(const std::optional<SizeValue>& size) override {
+        window().set_size_bounds(logical_bound(window(), size), window().max_size());
+    }
+    void set_max_size(const std::optional<SizeValue>& size) override {
+        window().set_size_bounds(window().min_size(), logical_bound(window(), size));
+    }
+    void set_size_constraints(const SizeConstraints& constraints) override {
+        auto pair = [](std::optional<double> a, std::optional<double> b,
+                       int fallback) -> Window::SizeBound {
+            if (!a && !b)
+                return std::nullopt;
+            return std::pair{a ? static_cast<int>(*a) : fallback,
+                             b ? static_cast<int>(*b) : fallback};
+        };
+        window().set_size_bounds(pair(constraints.min_width, constraints.min_height, 0),
+                                 pair(constraints.max_width, constraints.max_height, G_MAXSHORT));
+    }
+    void center() override {
+        GdkMonitor* monitor = veyra::current_monitor(window());
+        if (!monitor)
+            return;
+        GdkRectangle area, frame = outer_frame(window());
+        gdk_monitor_get_workarea(monitor, &area);
+        window().move_to(area.x + (area.width - frame.width) / 2,
+                         area.y + (area.height - frame.height) / 2);
+    }
+
+    // States and life.
+    bool is_maximized() override { return gtk_window_is_maximized(gtk()); }
+    bool is_minimized() override { return (state_of(window()) & GDK_WINDOW_STATE_ICONIFIED) != 0; }
+    bool is_fullscreen() override {
+        return (state_of(window()) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
+    }
+    bool is_focused() override { return gtk_window_is_active(gtk()); }
+    bool is_visible() override { return gtk_widget_get_visible(widget()); }
+    bool is_enabled() override { return gtk_widget_get_sensitive(widget()); }
+    void set_maximized(bool on) override { window().set_maximized(on); }
+    void toggle_maximize() override { window().toggle_maximized(); }
+    void minimize() override { gtk_window_iconify(gtk()); }
+    void unminimize() override { gtk_window_deiconify(gtk()); }
+    void set_fullscreen(bool on) override { window().set_fullscreen(on); }
+    Status set_fullscreen_on_monitor(std::optional<int> monitor) override {
+        if (!monitor) {
+            window().set_fullscreen(false);
+            return {};
+        }
+        if (*monitor < 0 || *monitor >= gdk_display_get_n_monitors(display_of(window())))
+            return Error{"monitor not found"};
+        window().set_fullscreen_on_monitor(*monitor);
+        return {};
+    }
+    void set_enabled(bool on) override { gtk_widget_set_sensitive(widget(), on); }
+    void set_focus() override { gtk_window_present_with_time(gtk(), event_time()); }
+    void show() override { window().show(); }
+    void hide() override { window().hide(); }
+    void close() override { window().request_close(); }
+    void destroy() override { window().close(); }
+
+    // The frame.
+    bool is_decorated() override { return gtk_window_get_decorated(gtk()); }
+    bool is_resizable() override { return gtk_window_get_resizable(gtk()); }
+    bool is_closable() override { return gtk_window_get_deletable(gtk()); }
+    bool is_maximizable() override { return window().maximizable(); }
+    bool is_minimizable() override { return window().minimizable(); }
+    void set_decorations(bool on) override { window().set_decorated(on); }
+    void set_resizable(bool on) override { window().set_resizable(on); }
+    void set_closable(bool on) override { window().set_closable(on); }
+    void set_maximizable(bool on) override { window().set_maximizable(on); }
+    void set_minimizable(bool on) override { window().set_minimizable(on); }
+
+    // What the window shows of itself.
+    void set_title(const std::string& title) override { window().set_title(title); }
+    std::string title() override {
+        const char* title = gtk_window_get_title(gtk());
+        return title ? title : "";
+    }
+    Theme theme() override { return m_application.effective_theme(window()); }
+    void set_theme(std::optional<Theme> theme) override {
+        m_application.set_window_theme(window(), theme);
+    }
+    void set_icon(const Image& icon) override {
+        if (auto pixbuf =
+                pixbuf_from_rgba(icon.rgba.data(), icon.rgba.size(), icon.width, icon.height))
+            window().set_icon(pixbuf.get());
+    }
+    void set_background_color(const std::optional<RgbaColor>& color) override {
+        window().set_background_color(color);
+    }
+
+    // The pointer.
+    Result<PhysicalPosition> cursor_position() override {
+        GdkDevice* pointer = pointer_of(window());
+        if (!pointer)
+            return Error{"no pointer device"};
+        int x = 0, y = 0;
+        gdk_device_get_position(pointer, nullptr, &x, &y);
+        int scale = scale_of(window());
+        return PhysicalPosition{x * scale, y * scale};
+    }
+    void set_cursor_icon(const std::string& css_name) override {
+        window().set_cursor_name(css_name);
+    }
+    void set_cursor_visible(bool on) override { window().set_cursor_visible(on); }
+    Status set_cursor_position(const PositionValue& position) override {
+        GdkDevice* pointer = pointer_of(window());
+        if (!pointer)
+            return Error{"no pointer device"};
+        auto [x, y] = position.logical(scale_of(window()));
+        auto [origin_x, origin_y] = inner_origin(window());
+        gdk_device_warp(pointer, gtk_window_get_screen(gtk()), origin_x + x, origin_y + y);
+        return {};
+    }
+    Status set_cursor_grab(bool on) override {
+        GdkSeat* seat = gdk_display_get_default_seat(display_of(window()));
+        GdkWindow* gdk_window = gtk_widget_get_window(widget());
+        if (!on) {
+            if (seat)
+                gdk_seat_ungrab(seat);
+            return {};
+        }
+        if (!seat || !gdk_window ||
+            gdk_seat_grab(seat, gdk_window, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr,
+                          nullptr, nullptr, nullptr) != GDK_GRAB_SUCCESS)
+            return Error{"the cursor cannot be grabbed"};
+        return {};
+    }
+    void set_ignore_cursor_events(bool on) override { window().set_ignore_cursor_events(on); }
+    void start_dragging() override {
+        begin_drag(window(), [this](int x, int y) {
+            gtk_window_begin_move_drag(gtk(), 1, x, y, event_time());
+        });
+    }
+    void start_resize_dragging(ResizeDirection direction) override {
+        begin_drag(window(), [this, direction](int x, int y) {
+            gtk_window_begin_resize_drag(gtk(), edge_of(direction), 1, x, y, event_time());
+        });
+    }
+
+    // The desktop around the window.
     std::vector<MonitorValue> available_monitors() override {
         GdkDisplay* display = display_of(window());
         std::vector<MonitorValue> monitors;
@@ -203,202 +328,14 @@ public:
         }
         return std::nullopt;
     }
-    Result<PhysicalPosition> cursor_position() override {
-        GdkDevice* pointer = pointer_of(window());
-        if (!pointer)
-            return Error{"no pointer device"};
-        int x = 0, y = 0;
-        gdk_device_get_position(pointer, nullptr, &x, &y);
-        int scale = scale_of(window());
-        return PhysicalPosition{x * scale, y * scale};
-    }
-
-    PhysicalPosition inner_position() override {
-        auto [x, y] = inner_origin(window());
-        int scale = scale_of(window());
-        return {x * scale, y * scale};
-    }
-    PhysicalPosition outer_position() override {
-        GdkRectangle frame = outer_frame(window());
-        int scale = scale_of(window());
-        return {frame.x * scale, frame.y * scale};
-    }
-    PhysicalSize inner_size() override {
-        auto [width, height] = window().inner_size();
-        return {width, height};
-    }
-    PhysicalSize outer_size() override {
-        GdkRectangle frame = outer_frame(window());
-        int scale = scale_of(window());
-        return {frame.width * scale, frame.height * scale};
-    }
-    double scale_factor() override { return static_cast<double>(scale_of(window())); }
-    void set_size(const SizeValue& size) override {
-        auto [width, height] = size.logical(scale_of(window()));
-        gtk_window_resize(gtk(), std::max(width, 1), std::max(height, 1));
-    }
-    void set_position(const PositionValue& position) override {
-        auto [x, y] = position.logical(scale_of(window()));
-        gtk_window_move(gtk(), x, y);
-    }
-    void set_min_size(const std::optional<SizeValue>& size) override {
-        set_size_bound(window(), size, &Window::Controls::min_size);
-    }
-    void set_max_size(const std::optional<SizeValue>& size) override {
-        set_size_bound(window(), size, &Window::Controls::max_size);
-    }
-    void set_size_constraints(const SizeConstraints& constraints) override {
-        auto& controls = window().controls();
-        auto pair = [](std::optional<double> a, std::optional<double> b,
-                       int fallback) -> std::optional<std::pair<int, int>> {
-            if (!a && !b)
-                return std::nullopt;
-            return std::pair{a ? static_cast<int>(*a) : fallback,
-                             b ? static_cast<int>(*b) : fallback};
-        };
-        controls.min_size = pair(constraints.min_width, constraints.min_height, 0);
-        controls.max_size = pair(constraints.max_width, constraints.max_height, G_MAXSHORT);
-        window().apply_size_bounds();
-    }
-    void center() override {
-        GdkMonitor* monitor = veyra::current_monitor(window());
-        if (!monitor)
-            return;
-        GdkRectangle area, frame = outer_frame(window());
-        gdk_monitor_get_workarea(monitor, &area);
-        gtk_window_move(gtk(), area.x + (area.width - frame.width) / 2,
-                        area.y + (area.height - frame.height) / 2);
-    }
-
-    bool is_maximized() override { return gtk_window_is_maximized(gtk()); }
-    bool is_minimized() override { return (state_of(window()) & GDK_WINDOW_STATE_ICONIFIED) != 0; }
-    bool is_fullscreen() override {
-        return (state_of(window()) & GDK_WINDOW_STATE_FULLSCREEN) != 0;
-    }
-    bool is_focused() override { return gtk_window_is_active(gtk()); }
-    bool is_decorated() override { return gtk_window_get_decorated(gtk()); }
-    bool is_resizable() override { return gtk_window_get_resizable(gtk()); }
-    bool is_closable() override { return gtk_window_get_deletable(gtk()); }
-    bool is_maximizable() override { return window().controls().maximizable; }
-    bool is_minimizable() override { return window().controls().minimizable; }
-    bool is_visible() override { return gtk_widget_get_visible(widget()); }
-    bool is_enabled() override { return gtk_widget_get_sensitive(widget()); }
-    bool is_always_on_top() override { return window().controls().always_on_top; }
-
-    void set_maximized(bool on) override { window().set_maximized(on); }
-    void toggle_maximize() override { window().toggle_maximized(); }
-    void minimize() override { gtk_window_iconify(gtk()); }
-    void unminimize() override { gtk_window_deiconify(gtk()); }
-    void set_fullscreen(bool on) override { window().set_fullscreen(on); }
-    Status set_fullscreen_on_monitor(std::optional<int> monitor) override {
-        if (!monitor) {
-            window().set_fullscreen(false);
-            return {};
-        }
-        if (*monitor < 0 || *monitor >= gdk_display_get_n_monitors(display_of(window())))
-            return Error{"monitor not found"};
-        window().set_fullscreen_on_monitor(*monitor);
-        return {};
-    }
-    void set_decorations(bool on) override { gtk_window_set_decorated(gtk(), on); }
-    void set_resizable(bool on) override { gtk_window_set_resizable(gtk(), on); }
-    void set_closable(bool on) override { gtk_window_set_deletable(gtk(), on); }
-    void set_maximizable(bool on) override {
-        window().controls().maximizable = on;
-        window().apply_functions();
-    }
-    void set_minimizable(bool on) override {
-        window().controls().minimizable = on;
-        window().apply_functions();
-    }
-    void set_always_on_top(bool on) override {
-        window().controls().always_on_top = on;
-        gtk_window_set_keep_above(gtk(), on);
-    }
-    void set_always_on_bottom(bool on) override {
-        window().controls().always_on_bottom = on;
-        gtk_window_set_keep_below(gtk(), on);
-    }
+    bool is_always_on_top() override { return window().always_on_top(); }
+    void set_always_on_top(bool on) override { window().set_always_on_top(on); }
+    void set_always_on_bottom(bool on) override { window().set_always_on_bottom(on); }
     void set_visible_on_all_workspaces(bool on) override {
-        window().controls().visible_on_all_workspaces = on;
-        if (on)
-            gtk_window_stick(gtk());
-        else
-            gtk_window_unstick(gtk());
+        window().set_visible_on_all_workspaces(on);
     }
-    void set_skip_taskbar(bool on) override { gtk_window_set_skip_taskbar_hint(gtk(), on); }
-    void set_focusable(bool on) override { gtk_window_set_accept_focus(gtk(), on); }
-    void set_enabled(bool on) override { gtk_widget_set_sensitive(widget(), on); }
-    void set_focus() override { gtk_window_present_with_time(gtk(), event_time()); }
-    void set_title(const std::string& title) override {
-        gtk_window_set_title(gtk(), title.c_str());
-    }
-    std::string title() override {
-        const char* title = gtk_window_get_title(gtk());
-        return title ? title : "";
-    }
-    Theme theme() override { return m_application.effective_theme(window()); }
-    void set_theme(std::optional<Theme> theme) override {
-        m_application.set_window_theme(window(), theme);
-    }
-
-    void show() override { gtk_widget_show_all(widget()); }
-    void hide() override { gtk_widget_hide(widget()); }
-    void close() override { window().request_close(); }
-    void destroy() override { window().close(); }
-
-    void set_cursor_icon(const std::string& css_name) override {
-        window().controls().cursor_name = css_name;
-        set_cursor(window());
-    }
-    void set_cursor_visible(bool on) override {
-        window().controls().cursor_visible = on;
-        set_cursor(window());
-    }
-    Status set_cursor_position(const PositionValue& position) override {
-        GdkDevice* pointer = pointer_of(window());
-        if (!pointer)
-            return Error{"no pointer device"};
-        auto [x, y] = position.logical(scale_of(window()));
-        auto [origin_x, origin_y] = inner_origin(window());
-        gdk_device_warp(pointer, gtk_window_get_screen(gtk()), origin_x + x, origin_y + y);
-        return {};
-    }
-    Status set_cursor_grab(bool on) override {
-        GdkSeat* seat = gdk_display_get_default_seat(display_of(window()));
-        GdkWindow* gdk_window = gtk_widget_get_window(widget());
-        if (!on) {
-            if (seat)
-                gdk_seat_ungrab(seat);
-            return {};
-        }
-        if (!seat || !gdk_window ||
-            gdk_seat_grab(seat, gdk_window, GDK_SEAT_CAPABILITY_ALL_POINTING, TRUE, nullptr,
-                          nullptr, nullptr, nullptr) != GDK_GRAB_SUCCESS)
-            return Error{"the cursor cannot be grabbed"};
-        return {};
-    }
-    void set_ignore_cursor_events(bool on) override {
-        window().controls().ignore_cursor_events = on;
-        if (on) {
-            cairo_region_t* empty = cairo_region_create();
-            gtk_widget_input_shape_combine_region(widget(), empty);
-            cairo_region_destroy(empty);
-        } else {
-            gtk_widget_input_shape_combine_region(widget(), nullptr);
-        }
-    }
-    void start_dragging() override {
-        begin_drag(window(), [this](int x, int y) {
-            gtk_window_begin_move_drag(gtk(), 1, x, y, event_time());
-        });
-    }
-    void start_resize_dragging(ResizeDirection direction) override {
-        begin_drag(window(), [this, direction](int x, int y) {
-            gtk_window_begin_resize_drag(gtk(), edge_of(direction), 1, x, y, event_time());
-        });
-    }
-
+    void set_skip_taskbar(bool on) override { window().set_skip_taskbar(on); }
+    void set_focusable(bool on) override { window().set_focusable(on); }
     void request_user_attention(Attention attention) override {
         gtk_window_set_urgency_hint(gtk(), attention != Attention::none);
     }
@@ -414,14 +351,6 @@ public:
         update.count = count.value_or(0);
         return launcher_update(update);
     }
-    Status set_icon(const WindowIcon& icon) override {
-        VEYRA_ASSIGN_OR_RETURN(pixbuf, icon_pixbuf(icon));
-        gtk_window_set_icon(gtk(), pixbuf.get());
-        return {};
-    }
-    void set_background_color(const std::optional<RgbaColor>& color) override {
-        set_window_background(window(), color);
-    }
 
 private:
     Window& window() { return *m_window; }
@@ -436,39 +365,10 @@ private:
     std::shared_ptr<Window> m_window;
 };
 
-class ToolkitWindowShell final : public WindowShell {
-public:
-    explicit ToolkitWindowShell(Application& application) : m_application(application) {}
-
-    Result<std::shared_ptr<WindowOperations>> find_window(const std::string& label) override {
-        auto window = m_application.windows().find(label);
-        if (!window)
-            return Error{"window not found"};
-        return std::shared_ptr<WindowOperations>(
-            std::make_shared<ToolkitWindow>(m_application, std::move(window)));
-    }
-    std::string window_of_webview(const std::string& webview_label) override {
-        return veyra::window_of_webview(m_application, webview_label);
-    }
-    std::vector<std::string> window_labels() override {
-        std::vector<std::string> labels;
-        for (auto& window : m_application.windows().snapshot())
-            labels.push_back(window->label());
-        return labels;
-    }
-    Status create_window(WindowDefinition definition) override {
-        VEYRA_RETURN_IF_ERROR(build_window(m_application, std::move(definition)));
-        return {};
-    }
-
-private:
-    Application& m_application;
-};
-
 } // namespace
 
-std::shared_ptr<WindowShell> make_window_shell(Application& application) {
-    return std::make_shared<ToolkitWindowShell>(application);
+WindowRoles window_on_screen(Application& application, std::shared_ptr<Window> window) {
+    return WindowRoles::all_of(std::make_shared<WindowOnScreen>(application, std::move(window)));
 }
 
 } // namespace veyra

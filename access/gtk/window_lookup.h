@@ -1,10 +1,17 @@
 #pragma once
 
+#include "shell/core/result.h"
+
+#include <memory>
 #include <string>
 
 namespace veyra {
 
 class Application;
+class Window;
+
+// The window of the label; `window_not_found` when there is none.
+Result<std::shared_ptr<Window>> find_window(Application& application, const std::string& label);
 
 // The label of the window that holds the web view. A label that names no
 // web view is taken as the window's own: a page without a web view of its
