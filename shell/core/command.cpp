@@ -1,5 +1,7 @@
 #include "shell/core/command.h"
 
+#include "shell/core/fatal.h"
+
 #include <exception>
 
 namespace veyra {
@@ -39,7 +41,10 @@ CommandTable::CommandTable(std::vector<Command> commands) {
 }
 
 void CommandTable::add(Command command) {
-    m_index.insert_or_assign(command.name, m_commands.size());
+    // Two rows with one name is a mistake in the program: the second would
+    // silently hide the first.
+    if (!m_index.try_emplace(command.name, m_commands.size()).second)
+        fatal("the command " + std::string(command.name) + " is in its table twice");
     m_commands.push_back(std::move(command));
 }
 

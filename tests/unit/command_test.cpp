@@ -182,6 +182,19 @@ TEST(Command, JsonWithInvalidUtf8ArrivesWithReplacementCharacters) {
               "{\"name\":\"caf\xEF\xBF\xBD.txt\",\"parts\":[\"ok\",\"\xEF\xBF\xBD\xEF\xBF\xBD\"]}");
 }
 
+TEST(CommandTableDeathTest, ASecondRowWithANameAlreadyInTheTableEndsTheProgram) {
+    auto answering = [](int value) {
+        return command("same", RunsOn::any_thread, [value](CommandCall&) { return value; });
+    };
+    CommandTable table(
+        {answering(1), command("other", RunsOn::any_thread, [](CommandCall&) { return 0; })});
+    EXPECT_EQ(run(*table.find("same"), nlohmann::json::object()).text, "1");
+    EXPECT_EXIT(table.add(answering(2)), testing::ExitedWithCode(101),
+                "the command same is in its table twice");
+    EXPECT_EXIT(CommandTable({answering(1), answering(2)}), testing::ExitedWithCode(101),
+                "the command same is in its table twice");
+}
+
 // A family of one table, for the registry's tests.
 class TableFamily final : public CommandFamily {
 public:
