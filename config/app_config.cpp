@@ -2,6 +2,7 @@
 
 #include "access/core/access_policy.h"
 #include "assets/product_assets.h"
+#include "config/product_version.h"
 
 #include <stdexcept>
 
@@ -9,15 +10,14 @@ namespace quendal {
 namespace {
 
 constexpr std::string_view product_name = "quendal-app";
-constexpr std::string_view version_text = "0.1.0";
 
 } // namespace
 
 veyra::AppIdentity make_app_identity() {
-    auto version = veyra::parse_version(version_text);
+    auto version = veyra::parse_version(product_version);
     // The compiled-in text is always valid; a broken build must not start.
     if (!version)
-        throw std::runtime_error("invalid version text: " + std::string(version_text));
+        throw std::runtime_error("invalid version text: " + std::string(product_version));
     veyra::AppIdentity identity;
     identity.name = std::string(product_name);
     identity.version = *version;
@@ -30,7 +30,7 @@ veyra::AppIdentity make_app_identity() {
 veyra::AppSettings make_app_settings() {
     veyra::AppSettings settings;
     settings.product_name = std::string(product_name);
-    settings.version = std::string(version_text);
+    settings.version = std::string(product_version);
     settings.identifier = "de.quendal.lumo";
     settings.frontend_location = {veyra::FrontendLocation::Kind::directory, "../webview"};
     settings.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png",

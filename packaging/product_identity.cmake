@@ -3,7 +3,8 @@
 #   QUENDAL_PACKAGE_NAME  the program and package name ("quendal-app")
 #   QUENDAL_APP_ID        the application identifier, which names the desktop
 #                         entry, the icon and the metainfo
-# The project's version must equal the compiled-in version text.
+# The version is the project's own (PROJECT_VERSION), which the build also
+# writes into the program (config/product_version.h.in).
 file(READ ${CMAKE_CURRENT_LIST_DIR}/../config/app_config.cpp app_config_source)
 
 function(read_compiled_in variable pattern)
@@ -15,8 +16,3 @@ endfunction()
 
 read_compiled_in(QUENDAL_PACKAGE_NAME "product_name")
 read_compiled_in(QUENDAL_APP_ID "settings.identifier")
-read_compiled_in(compiled_in_version "version_text")
-if(NOT compiled_in_version STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "the project version ${PROJECT_VERSION} differs from the compiled-in version "
-                      "${compiled_in_version} (config/app_config.cpp)")
-endif()
