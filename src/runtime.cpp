@@ -16,6 +16,7 @@
 #include "shell/core/fatal.h"
 #include "shell/core/process_start.h"
 #include "shell/core/program_cache.h"
+#include "shell/core/scheme_names.h"
 #include "shell/gtk/application.h"
 
 #include <cstdlib>
@@ -101,7 +102,8 @@ Status build_application(Application& application, const ProgramDefinition& prog
             return status;
     }
     // Every web view's context serves the local scheme and the transport.
-    application.add_uri_scheme(local_scheme_name, local_asset_handler(application.context()));
+    application.add_uri_scheme(std::string(local_scheme),
+                               local_asset_handler(application.context()));
     auto policy = access_policy_of(application.context());
     install_request_transport(application, std::make_shared<RequestAuthorizer>(
                                                application, policy, program.app_commands));

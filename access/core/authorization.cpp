@@ -5,12 +5,12 @@
 #include "bridge/transport/page_channel.h"
 #include "shell/core/glib_ptr.h"
 #include "shell/core/recent_results.h"
+#include "shell/core/scheme_names.h"
 #include "shell/core/start_address.h"
 
 namespace veyra {
 namespace {
 
-constexpr std::string_view local_scheme = "veyra";
 constexpr std::string_view plugin_prefix = "plugin:";
 constexpr std::size_t reported_key_limit = 64;
 

@@ -43,8 +43,9 @@ LocalAnswer serve_local_asset(std::string_view request_uri, const WindowOrigin& 
                               const AssetSource& assets, const HeaderList& extra_headers) {
     std::string_view address = request_uri.substr(0, request_uri.find_first_of("?#"));
     std::string_view path;
-    if (address.starts_with(local_scheme_prefix))
-        path = address.substr(local_scheme_prefix.size());
+    // What follows the local origin is the path.
+    if (address.starts_with(local_origin))
+        path = address.substr(local_origin.size());
 
     LocalAnswer answer;
     answer.headers = extra_headers;

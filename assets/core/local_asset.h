@@ -3,6 +3,7 @@
 #include "assets/core/window_origin.h"
 #include "shell/core/asset_source.h"
 #include "shell/core/scheme_answer.h"
+#include "shell/core/scheme_names.h"
 
 #include <cstdint>
 #include <string>
@@ -14,9 +15,6 @@ namespace veyra {
 
 // The answer to one request on the local scheme.
 using LocalAnswer = SchemeAnswer;
-
-// The text every local address starts with; what follows it is the path.
-inline constexpr std::string_view local_scheme_prefix = "veyra://localhost";
 
 // Answers a request on the "veyra" scheme from the asset table. Every address
 // that is not found as asked falls back to "/index.html"; only when no lookup

@@ -1,15 +1,13 @@
 #pragma once
 
 #include "shell/core/result.h"
+#include "shell/core/scheme_names.h"
 #include "shell/core/window_definition.h"
 
 #include <string>
 #include <string_view>
 
 namespace veyra {
-
-// The origin under which application-internal pages are served.
-inline constexpr std::string_view local_origin = "veyra://localhost";
 
 // Parses an absolute URL and writes it in its normal form: scheme and host in
 // lower case, and the root path "/" for a hierarchical URL without a path.

@@ -30,9 +30,6 @@ bool register_uri_scheme(WebContextEntry& entry, const std::string& name, UriSch
 // content type) and the body. Main thread only.
 void finish_uri_scheme_request(WebKitURISchemeRequest* request, SchemeAnswer& answer);
 
-// The name of the local scheme that serves the built-in frontend files.
-inline constexpr const char* local_scheme_name = "veyra";
-
 // The handler of the local scheme: answers from the context's asset table,
 // with the context's extra response headers and the requesting web view's
 // window origin. The lookup and decompression run on a worker thread; the

@@ -2,6 +2,7 @@
 
 #include "shell/core/drag_uris.h"
 #include "shell/core/mouse_navigation.h"
+#include "shell/core/scheme_names.h"
 #include "shell/gtk/application.h"
 
 #include <cstring>
@@ -100,7 +101,8 @@ void WebView::connect_signals(bool drag_drop_handling, bool take_focus) {
         g_signal_connect(view, "drag-leave", G_CALLBACK(on_drag_leave), this);
     }
     WebKitUserContentManager* manager = webkit_web_view_get_user_content_manager(m_view.get());
-    g_signal_connect(manager, "script-message-received::ipc", G_CALLBACK(on_script_message), this);
+    const std::string signal = "script-message-received::" + std::string(message_handler_name);
+    g_signal_connect(manager, signal.c_str(), G_CALLBACK(on_script_message), this);
 }
 
 void WebView::evaluate_script(std::string script) {

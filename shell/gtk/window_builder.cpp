@@ -2,6 +2,7 @@
 
 #include "shell/core/data_directory.h"
 #include "shell/core/label.h"
+#include "shell/core/scheme_names.h"
 #include "shell/core/script_template.h"
 #include "shell/core/shell_scripts.h"
 #include "shell/core/start_address.h"
@@ -253,9 +254,10 @@ Result<std::shared_ptr<WebView>> create_webview(Application& application, Window
     webview->connect_signals(options.drag_drop_handling, options.focus);
     attach_page_recovery(web_view, prepared.label, prepared.start_url, prepared.window_title,
                          prepared.icon);
-    if (!webkit_user_content_manager_register_script_message_handler(manager.get(), "ipc"))
-        return Error{
-            "failed to create webview: the message handler \"ipc\" could not be registered"};
+    if (!webkit_user_content_manager_register_script_message_handler(manager.get(),
+                                                                     message_handler_name.data()))
+        return Error{"failed to create webview: the message handler \"" +
+                     std::string(message_handler_name) + "\" could not be registered"};
     WebContextStore::set_automation_view(*context, web_view);
 
     place_webview(window, GTK_WIDGET(web_view), placement);
