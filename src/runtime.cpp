@@ -88,8 +88,7 @@ Status build_application(Application& application, const ProgramDefinition& prog
     if (program.register_extra_families)
         if (auto status = program.register_extra_families(application); !status)
             return status;
-    // Values the built-in commands read; then the channel family, always last.
-    application.shared_values().put(services.path_environment);
+    // The channel family, always last.
     application.families().add(
         std::make_shared<ChannelFamily>(install_channel_data_queue(application)));
     for (auto& family : application.families().snapshot()) {

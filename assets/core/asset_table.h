@@ -38,17 +38,10 @@ public:
     // preparation, so there is nothing to do.
     void setup() const override {}
 
-    // The hashes of inline scripts and styles, which would feed a content
-    // security policy. No policy is configured, so both lists stay empty.
-    const std::vector<std::string>& script_hashes() const { return m_script_hashes; }
-    const std::vector<std::string>& style_hashes() const { return m_style_hashes; }
-
     std::size_t size() const { return m_entries.size(); }
 
 private:
     std::map<std::string, std::span<const std::uint8_t>, std::less<>> m_entries;
-    std::vector<std::string> m_script_hashes;
-    std::vector<std::string> m_style_hashes;
 };
 
 // Decodes one complete brotli stream (RFC 7932) into a fresh buffer whose

@@ -111,12 +111,10 @@ auto argument_read_by(std::string_view name, Reader reader) -> Argument<
 // The member as it is, or null when absent; never fails.
 Argument<nlohmann::json> any_argument(std::string_view name);
 
-// A command: its name, the arguments it reads (in the order it reads them),
-// where it runs, and what runs it. `run` reads every argument before the
+// A command: its name, where it runs, and what runs it. `run` reads every argument before the
 // handler, so an argument error always comes before the handler's own.
 struct Command {
     std::string_view name;
-    std::vector<std::string_view> arguments;
     RunsOn runs_on = RunsOn::any_thread;
     std::function<Result<Answer>(CommandCall&)> run;
 };
@@ -169,7 +167,7 @@ std::optional<Error> read_all(const CommandArguments& arguments, const Arguments
 template <typename Handler, typename... Values>
 Command command(std::string_view name, RunsOn runs_on, Handler handler,
                 Argument<Values>... arguments) {
-    Command made{name, {arguments.name...}, runs_on, nullptr};
+    Command made{name, runs_on, nullptr};
     made.run = [handler = std::move(handler), declared = std::make_tuple(std::move(arguments)...)](
                    CommandCall& call) -> Result<Answer> {
         std::tuple<std::optional<Values>...> values;

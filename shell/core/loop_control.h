@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -12,10 +11,6 @@ class LoopControl {
 public:
     bool should_exit() const { return m_exit_code.has_value(); }
     std::optional<std::int32_t> exit_code() const { return m_exit_code; }
-
-    // Whether destroying a window leaves nothing open, so that the exit is
-    // requested (without a code).
-    static bool exit_requested_after_destroy(std::size_t windows_left) { return windows_left == 0; }
 
     // The exit-requested event was answered: without a veto the run ends with
     // the requested code, or 0 when the request carried none.

@@ -74,7 +74,6 @@ void Application::handle_lifecycle_event(const LifecycleEvent& event) {
 }
 
 void Application::run_setup() {
-    m_setup_done.store(true);
     for (const auto& config : m_context->settings.windows) {
         if (!config.create)
             continue;
@@ -137,7 +136,8 @@ void Application::window_destroyed(const std::string& label) {
     if (!removed)
         return;
     emit_window_event(label, window_events::Destroyed{});
-    if (LoopControl::exit_requested_after_destroy(left))
+    // The last window gone requests the exit, without a code.
+    if (left == 0)
         m_main_loop->deliver_exit_request(std::nullopt);
 }
 

@@ -11,7 +11,6 @@
 #include "shell/gtk/uri_schemes.h"
 #include "shell/gtk/web_context_store.h"
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -54,7 +53,6 @@ public:
     Result<std::vector<PageScript>> page_scripts(const std::string& window_label,
                                                  const std::string& webview_label,
                                                  const WebViewOptions& options) const;
-    bool setup_done() const { return m_setup_done.load(); }
 
     void attach_main_loop(std::shared_ptr<MainLoop> loop);
     MainLoop& main_loop() { return *m_main_loop; }
@@ -123,7 +121,6 @@ private:
     std::shared_ptr<const Context> m_context;
     std::string m_invoke_key;
     PageScriptSource m_page_scripts;
-    std::atomic<bool> m_setup_done{false};
     std::shared_ptr<MainLoop> m_main_loop;
     std::unique_ptr<ColorSchemeWatcher> m_color_scheme;
     std::optional<Theme> m_app_theme;

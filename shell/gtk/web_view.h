@@ -36,7 +36,6 @@ public:
     // Where the web view sits in its window when it does not fill it.
     WebViewPlacement& placement() { return m_placement; }
     WebKitWebView* view() const { return m_view.get(); }
-    WebContextEntry& web_context() const { return *m_context; }
     ResourceTable& resources() { return m_resources; }
     // The origin of the start address, fixed when the web view is prepared;
     // it stays the same when the page navigates elsewhere.

@@ -77,12 +77,3 @@ TEST(AssetTable, RefusesKeysOutsideTheFrontendDirectory) {
     EXPECT_THROW(AssetTable({{"index.html", stream}}), std::invalid_argument);
     EXPECT_THROW(AssetTable({{"", stream}}), std::invalid_argument);
 }
-
-TEST(AssetTable, HasNoHashesForAPolicy) {
-    AssetFixture fixture;
-    fixture.add("/index.html", "<script>1</script><style>p{}</style>");
-    AssetTable table = fixture.table();
-    table.setup();
-    EXPECT_TRUE(table.script_hashes().empty());
-    EXPECT_TRUE(table.style_hashes().empty());
-}

@@ -26,8 +26,3 @@ TEST(LoopControl, TheFirstUnvetoedRequestWins) {
     control.exit_request_answered(0, false);
     EXPECT_EQ(control.exit_code(), 5);
 }
-
-TEST(LoopControl, OnlyTheLastWindowRequestsTheExit) {
-    EXPECT_TRUE(LoopControl::exit_requested_after_destroy(0));
-    EXPECT_FALSE(LoopControl::exit_requested_after_destroy(1));
-}
