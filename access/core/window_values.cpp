@@ -1,6 +1,6 @@
 #include "access/core/window_values.h"
 
-#include "shell/core/text_decoding.h"
+#include <glib.h>
 
 #include <algorithm>
 #include <array>
@@ -79,14 +79,15 @@ std::optional<RgbaColor> parse_hex_color(std::string_view text) {
     std::array<int, 4> channels{0, 0, 0, 255};
     if (text.size() == 3) {
         for (std::size_t i = 0; i < 3; ++i) {
-            int digit = hex_digit(text[i]);
+            int digit = g_ascii_xdigit_value(text[i]);
             if (digit < 0)
                 return std::nullopt;
             channels[i] = digit * 17;
         }
     } else if (text.size() == 6 || text.size() == 8) {
         for (std::size_t i = 0; i < text.size() / 2; ++i) {
-            int high = hex_digit(text[2 * i]), low = hex_digit(text[2 * i + 1]);
+            int high = g_ascii_xdigit_value(text[2 * i]),
+                low = g_ascii_xdigit_value(text[2 * i + 1]);
             if (high < 0 || low < 0)
                 return std::nullopt;
             channels[i] = high * 16 + low;

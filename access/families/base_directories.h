@@ -39,7 +39,8 @@ Result<std::string> resolve_base_directory(int directory, const PathEnvironment&
 // The directory of the key ("MUSIC", "DESKTOP", ...) in the xdg-user-dirs
 // file text: "$HOME" at its start stands for `home`; a value that is neither
 // absolute nor under "$HOME" counts as absent, and the last line of a key
-// counts.
+// counts. Read by hand on purpose: GLib's g_get_user_special_dir caches the
+// file for the process and follows other rules, and these are the family's.
 std::optional<std::string> find_user_directory(std::string_view file_text, std::string_view key,
                                                std::string_view home);
 

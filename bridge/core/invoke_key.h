@@ -15,7 +15,9 @@ using RandomSource = std::function<int(std::span<std::uint8_t>)>;
 
 // The system's cryptographically secure source: getrandom() when the C
 // library provides it (looked up at first use), else /dev/urandom.
-// Interrupted calls are repeated and short reads continued.
+// Interrupted calls are repeated and short reads continued. Written by hand
+// on purpose: the key must come from exactly this source, which GLib's
+// random numbers are not.
 int read_system_random(std::span<std::uint8_t> buffer);
 
 // The per-process invocation key: 16 random bytes as 20 Z85 characters.

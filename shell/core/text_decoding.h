@@ -5,9 +5,6 @@
 
 namespace veyra {
 
-// The value of a hexadecimal digit, or -1 for any other character.
-int hex_digit(char c);
-
 // Decodes "%XX" escapes into bytes; a "%" not followed by two hex digits
 // stays as it is.
 std::string percent_decode(std::string_view text);
