@@ -3,16 +3,25 @@
 #include "access/families/path_operations.h"
 #include "bridge/core/page_scripts.h"
 
-#include "shell/core/glib_ptr.h"
-
-#include <glib.h>
+#include <cerrno>
+#include <unistd.h>
 
 namespace veyra {
 namespace {
 
 // The current directory of the process, read when a command needs it.
-std::string current_directory() {
-    return GCharPtr(g_get_current_dir()).get();
+// GLib's g_get_current_dir is not used: it answers "/" when the directory
+// cannot be read (removed, say), and paths would resolve against the wrong
+// place without a word.
+Result<std::string> current_directory() {
+    std::string buffer(4096, '\0');
+    while (!getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE || buffer.size() > (1u << 20))
+            return Error{"the current directory cannot be read"};
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(buffer.find('\0'));
+    return buffer;
 }
 
 // The number of a base directory, one of those the family knows.
@@ -50,7 +59,8 @@ PathFamily::PathFamily(std::string page_script, std::shared_ptr<const PathEnviro
         command(
             "resolve", RunsOn::any_thread,
             [](CommandCall&, const std::vector<std::string>& parts) -> Result<std::string> {
-                return resolve_paths(parts, current_directory());
+                VEYRA_ASSIGN_OR_RETURN(current, current_directory());
+                return resolve_paths(parts, current);
             },
             paths()),
         command(
