@@ -38,8 +38,4 @@ Result<nlohmann::json> parse_json(std::string_view text) {
     }
 }
 
-bool is_valid_json(std::string_view text) {
-    return nlohmann::json::accept(text);
-}
-
 } // namespace veyra

@@ -22,7 +22,4 @@ std::string json_nesting_failure();
 // Parses one JSON value; on failure, the parser's message.
 Result<nlohmann::json> parse_json(std::string_view text);
 
-// Whether the text is one valid JSON value (no document is built).
-bool is_valid_json(std::string_view text);
-
 } // namespace veyra

@@ -1,6 +1,7 @@
 #include "bridge/transport/page_message.h"
 
 #include "bridge/core/script_templates.h"
+#include "bridge/transport/json_check.h"
 #include "bridge/transport/json_text.h"
 #include "bridge/transport/top_level_members.h"
 #include "shell/core/script_template.h"
@@ -82,7 +83,7 @@ Result<PageMessage> parse_page_message(std::string_view text, const TopLevelMemb
         return Error{request_too_large_failure()};
     // A text that is no object is refused whatever it holds; when it is valid
     // JSON, that is known without building its document.
-    if (!members.object && json_nesting_within_limit(text) && is_valid_json(text))
+    if (!members.object && !json_failure(text))
         return Error{"invalid type: expected a message object"};
     VEYRA_ASSIGN_OR_RETURN(object, parse_json(text));
     if (!object.is_object())

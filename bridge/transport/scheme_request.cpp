@@ -132,17 +132,17 @@ Result<Request> parse_scheme_request(std::string_view uri, HeaderList headers, B
     if (media->is("application/octet-stream")) {
         request.body = std::move(body);
     } else if (media->is("application/json")) {
+        std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
         if (body.empty()) {
             request.body = nlohmann::json::object();
-        } else if (document_needed && !document_needed(request) &&
-                   check_json(body) == JsonCheck::valid) {
+        } else if (document_needed && !document_needed(request)) {
             // Only a refused request's body is checked without its document;
             // a granted one is parsed once, by the JSON library.
+            if (auto failure = json_failure(text))
+                return Error{std::move(*failure)};
             request.body = nlohmann::json();
         } else {
-            VEYRA_ASSIGN_OR_RETURN(
-                parsed, parse_json(std::string_view(reinterpret_cast<const char*>(body.data()),
-                                                    body.size())));
+            VEYRA_ASSIGN_OR_RETURN(parsed, parse_json(text));
             request.body = std::move(parsed);
         }
     } else {
