@@ -189,6 +189,20 @@ UriSchemeHandler transport_scheme_handler(Application& application,
             return;
         }
         const char* uri = webkit_uri_scheme_request_get_uri(request);
+        // Whatever the headers alone decide is answered before the body is
+        // read: their failures, and the refusal of a byte body, which no
+        // command reads then.
+        auto head = parse_scheme_head(uri ? uri : "", headers);
+        if (!head) {
+            finish(request, plain_text_failure(500, head.error().message));
+            return;
+        }
+        if (!head->json_body && !authorizer->reaches_command(webview.label(), head->request)) {
+            head->request.headers = std::move(headers);
+            authorizer->authorize(webview.label(), std::move(head->request),
+                                  protocol_responder(application, retain_gobject(request)));
+            return;
+        }
         read_body_then_dispatch(BodyRead{&application, authorizer, retain_gobject(request),
                                          webview.label(), uri ? uri : "", std::move(headers)});
     };
