@@ -7,10 +7,17 @@ using namespace veyra;
 
 namespace {
 
-// What the JSON library says of a text when it builds the document.
+// What the JSON library says of a text when it builds the document, after
+// the nesting limit.
 std::optional<std::string> library_failure(std::string_view text) {
-    auto parsed = parse_json(text);
-    return parsed ? std::nullopt : std::optional<std::string>(parsed.error().message);
+    if (!json_nesting_within_limit(text))
+        return json_nesting_failure();
+    try {
+        return nlohmann::json::parse(text).is_discarded() ? "discarded"
+                                                          : std::optional<std::string>();
+    } catch (const nlohmann::json::exception& failure) {
+        return failure.what();
+    }
 }
 
 std::string nested(std::size_t depth, std::string_view inner = "") {
@@ -25,35 +32,109 @@ std::string nested(std::size_t depth, std::string_view inner = "") {
 TEST(JsonFailure, SaysWhatTheJsonLibrarySays) {
     const std::string texts[] = {
         // Plain values, white space around them.
-        R"({"d":"xxx"})", R"([{},{},{"a":[1,-2.5e3,true,false,null]}])", " \t\r\n\"text\" \n",
-        "0", "-0", "[]", "{}", R"({"a":{"b":[{}]}})",
+        R"({"d":"xxx"})",
+        R"([{},{},{"a":[1,-2.5e3,true,false,null]}])",
+        " \t\r\n\"text\" \n",
+        "0",
+        "-0",
+        "[]",
+        "{}",
+        R"({"a":{"b":[{}]}})",
         // Strings: escapes, surrogates, control characters, UTF-8.
-        R"({"é":"\u00e9\n\"\\\/\b\f\r\t"})", R"("\ud83d\ude00")", R"("\udc00")", R"("\ud800")",
-        R"("\ud800\u0041")", R"("\ud800\\")", R"("\u12")", R"("\u12G4")", R"("\x")", "\"\\",
-        "\"\x01\"", "\"\x7f\"", std::string("\"\0\"", 3), "\"\xC3\x28\"", "\"\xC3\xA9\"",
-        "\"\xE0\x9F\x80\"", "\"\xE0\xA0\x80\"", "\"\xED\xA0\x80\"", "\"\xED\x9F\xBF\"",
-        "\"\xF0\x8F\xBF\xBF\"", "\"\xF0\x90\x80\x80\"", "\"\xF4\x90\x80\x80\"",
-        "\"\xF4\x8F\xBF\xBF\"", "\"\xC0\x80\"", "\"\xF5\x80\x80\x80\"", "\"\xE2\x82\"",
-        "\"\xE2\x82", "\"unterminated", "\"a long run of plain text past sixteen bytes\"",
+        R"({"é":"\u00e9\n\"\\\/\b\f\r\t"})",
+        R"("\ud83d\ude00")",
+        R"("\udc00")",
+        R"("\ud800")",
+        R"("\ud800\u0041")",
+        R"("\ud800\\")",
+        R"("\u12")",
+        R"("\u12G4")",
+        R"("\x")",
+        "\"\\",
+        "\"\x01\"",
+        "\"\x7f\"",
+        std::string("\"\0\"", 3),
+        "\"\xC3\x28\"",
+        "\"\xC3\xA9\"",
+        "\"\xE0\x9F\x80\"",
+        "\"\xE0\xA0\x80\"",
+        "\"\xED\xA0\x80\"",
+        "\"\xED\x9F\xBF\"",
+        "\"\xF0\x8F\xBF\xBF\"",
+        "\"\xF0\x90\x80\x80\"",
+        "\"\xF4\x90\x80\x80\"",
+        "\"\xF4\x8F\xBF\xBF\"",
+        "\"\xC0\x80\"",
+        "\"\xF5\x80\x80\x80\"",
+        "\"\xE2\x82\"",
+        "\"\xE2\x82",
+        "\"unterminated",
+        "\"a long run of plain text past sixteen bytes\"",
         "\"sixteen bytes!!\xff and more than that here\"",
         // Numbers: grammar, and finite only as a double.
-        "01", "-", "-a", "1.", "1.e5", "1e", "1e+", ".5", "+1", "1E5", "1e-400", "1e308", "1e309",
-        "1.7976931348623157e308", "1.7976931348623159e308", "-1.7976931348623159e308",
-        "179769313486231580000" + std::string(288, '0'), "1" + std::string(309, '0'),
-        "0." + std::string(400, '0') + "1e708", "0.000", "0e99999999999999999999",
-        "18446744073709551616", "-9223372036854775809", "1e99999999999999999999",
+        "01",
+        "-",
+        "-a",
+        "1.",
+        "1.e5",
+        "1e",
+        "1e+",
+        ".5",
+        "+1",
+        "1E5",
+        "1e-400",
+        "1e308",
+        "1e309",
+        "1.7976931348623157e308",
+        "1.7976931348623159e308",
+        "-1.7976931348623159e308",
+        "179769313486231580000" + std::string(288, '0'),
+        "1" + std::string(309, '0'),
+        "0." + std::string(400, '0') + "1e708",
+        "0.000",
+        "0e99999999999999999999",
+        "18446744073709551616",
+        "-9223372036854775809",
+        "1e99999999999999999999",
         // Literals and what the library reads as the end.
-        "nul", "nulll", "true", "tru", "falsey", "", "   ", std::string("{}\0", 3),
-        std::string("{}\0garbage", 10), std::string("[\0]", 3), std::string(" \0", 2),
+        "nul",
+        "nulll",
+        "true",
+        "tru",
+        "falsey",
+        "",
+        "   ",
+        std::string("{}\0", 3),
+        std::string("{}\0garbage", 10),
+        std::string("[\0]", 3),
+        std::string(" \0", 2),
         // Structure.
-        "{\"a\":1,}", "[1,]", "[,1]", "{} {}", "{\"a\" 1}", "{1:2}", "[1 2]", "{\"a\":1",
-        "[", "]", "{\"a\":}", "[}", "{]",
+        "{\"a\":1,}",
+        "[1,]",
+        "[,1]",
+        "{} {}",
+        "{\"a\" 1}",
+        "{1:2}",
+        "[1 2]",
+        "{\"a\":1",
+        "[",
+        "]",
+        "{\"a\":}",
+        "[}",
+        "{]",
         // Byte order marks.
-        "\xEF\xBB\xBF{}", "\xEF\xBB{}", "\xEF", " \xEF\xBB\xBF{}",
+        "\xEF\xBB\xBF{}",
+        "\xEF\xBB{}",
+        "\xEF",
+        " \xEF\xBB\xBF{}",
         // Nesting at, above and far above the limit, closed and not.
-        nested(max_json_depth), nested(max_json_depth + 1), nested(2000),
-        std::string(max_json_depth + 1, '['), "x" + nested(max_json_depth + 1),
-        nested(max_json_depth - 1, "{}"), nested(max_json_depth - 1, "{\"a\":{}}"),
+        nested(max_json_depth),
+        nested(max_json_depth + 1),
+        nested(2000),
+        std::string(max_json_depth + 1, '['),
+        "x" + nested(max_json_depth + 1),
+        nested(max_json_depth - 1, "{}"),
+        nested(max_json_depth - 1, "{\"a\":{}}"),
         "[\"" + std::string(max_json_depth + 1, '[') + "\"]",
     };
     for (const auto& text : texts)
