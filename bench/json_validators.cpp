@@ -226,9 +226,9 @@ int main(int argc, char** argv) {
             const char* name;
             std::string (*make)(std::size_t);
         };
-        for (auto [name, make] : {Kind{"small objects", small_objects},
-                                  Kind{"long string", long_string}, Kind{"deep nesting", deep},
-                                  Kind{"numbers", numbers}}) {
+        for (auto [name, make] :
+             {Kind{"small objects", small_objects}, Kind{"long string", long_string},
+              Kind{"deep nesting", deep}, Kind{"numbers", numbers}}) {
             Body body{name, make(size)};
             body.text.reserve(body.text.size() + simdjson::SIMDJSON_PADDING);
             for (const auto& [check_name, check] : validators) {
