@@ -1,12 +1,12 @@
 #include "bridge/transport/json_check.h"
 
+#include "bridge/transport/json_failure_text.h"
+#include "bridge/transport/json_grammar.h"
 #include "bridge/transport/json_text.h"
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <nlohmann/json.hpp>
-#include <system_error>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -163,7 +163,8 @@ private:
                 // Signed: below 0x20 are the control characters, and the
                 // bytes beyond ASCII, which count as negative.
                 __m128i special = _mm_cmplt_epi8(chunk, _mm_set1_epi8(0x20));
-                int found = _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quote, backslash), special));
+                int found =
+                    _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(quote, backslash), special));
                 if (found == 0) {
                     m_at += 16;
                     continue;
@@ -197,21 +198,8 @@ private:
         ++m_at;
         if (m_at == m_end)
             return false;
-        switch (*m_at++) {
-        case '"':
-        case '\\':
-        case '/':
-        case 'b':
-        case 'f':
-        case 'n':
-        case 'r':
-        case 't':
-            return true;
-        case 'u':
-            return code_point_escape();
-        default:
-            return false;
-        }
+        int c = *m_at++;
+        return c == 'u' ? code_point_escape() : is_single_escape(c);
     }
 
     // After "\u": a code point, where a high surrogate must be followed by
@@ -246,38 +234,17 @@ private:
         return code;
     }
 
-    // One character of two to four bytes, in the ranges of well-formed UTF-8:
-    // only the byte after the first has a narrower range for some leads.
+    // One character of two to four bytes, in the ranges of well-formed UTF-8.
     bool utf8_sequence() {
-        unsigned char lead = *m_at;
-        unsigned char second_low = 0x80;
-        unsigned char second_high = 0xBF;
-        std::size_t following = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            following = 1;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            following = 2;
-            if (lead == 0xE0)
-                second_low = 0xA0; // no overlong forms
-            else if (lead == 0xED)
-                second_high = 0x9F; // no surrogates
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            following = 3;
-            if (lead == 0xF0)
-                second_low = 0x90; // no overlong forms
-            else if (lead == 0xF4)
-                second_high = 0x8F; // nothing beyond U+10FFFF
-        } else {
+        auto lead = utf8_lead(*m_at);
+        if (!lead || m_end - m_at <= lead->following)
             return false;
-        }
-        if (static_cast<std::size_t>(m_end - m_at) <= following)
+        if (m_at[1] < lead->second_low || m_at[1] > lead->second_high)
             return false;
-        if (m_at[1] < second_low || m_at[1] > second_high)
-            return false;
-        for (std::size_t i = 2; i <= following; ++i)
+        for (int i = 2; i <= lead->following; ++i)
             if (m_at[i] < 0x80 || m_at[i] > 0xBF)
                 return false;
-        m_at += following + 1;
+        m_at += lead->following + 1;
         return true;
     }
 
@@ -287,72 +254,32 @@ private:
             ++m_at;
         if (m_at == m_end || !is_digit(*m_at))
             return false;
-        const unsigned char* integer = m_at;
         if (*m_at == '0')
             ++m_at;
         else
             skip_digits();
-        const unsigned char* integer_end = m_at;
-        const unsigned char* fraction = m_at;
         if (m_at < m_end && *m_at == '.') {
-            fraction = ++m_at;
+            ++m_at;
             if (m_at == m_end || !is_digit(*m_at))
                 return false;
             skip_digits();
         }
-        const unsigned char* fraction_end = m_at;
-        std::int64_t exponent = 0;
         if (m_at < m_end && (*m_at == 'e' || *m_at == 'E')) {
             ++m_at;
-            bool negative = false;
             if (m_at < m_end && (*m_at == '+' || *m_at == '-'))
-                negative = *m_at++ == '-';
+                ++m_at;
             if (m_at == m_end || !is_digit(*m_at))
                 return false;
-            for (; m_at < m_end && is_digit(*m_at); ++m_at)
-                if (exponent < exponent_cap)
-                    exponent = exponent * 10 + (*m_at - '0');
-            if (negative)
-                exponent = -exponent;
+            skip_digits();
         }
-        return is_finite(start, integer, integer_end, fraction, fraction_end, exponent);
+        return json_number_is_finite(
+            std::string_view(reinterpret_cast<const char*>(start), m_at - start));
     }
 
     void skip_digits() {
         while (m_at < m_end && is_digit(*m_at))
             ++m_at;
     }
-
-    // Whether the number converts to a finite double. The decimal order of
-    // its first significant digit decides, except right at the largest
-    // double's order, where the conversion itself decides.
-    bool is_finite(const unsigned char* start, const unsigned char* integer,
-                   const unsigned char* integer_end, const unsigned char* fraction,
-                   const unsigned char* fraction_end, std::int64_t exponent) const {
-        std::int64_t order = 0;
-        if (*integer != '0') {
-            order = integer_end - integer - 1;
-        } else {
-            const unsigned char* digit = fraction;
-            while (digit < fraction_end && *digit == '0')
-                ++digit;
-            if (digit == fraction_end)
-                return true; // zero
-            order = -(digit - fraction + 1);
-        }
-        order += exponent;
-        if (order < largest_double_order)
-            return true;
-        if (order > largest_double_order)
-            return false;
-        double value = 0;
-        auto converted = std::from_chars(reinterpret_cast<const char*>(start),
-                                         reinterpret_cast<const char*>(m_at), value);
-        return converted.ec == std::errc();
-    }
-
-    static constexpr std::int64_t exponent_cap = std::int64_t{1} << 40;
-    static constexpr std::int64_t largest_double_order = 308;
 
     const unsigned char* m_at;
     const unsigned char* m_end;
@@ -397,6 +324,9 @@ std::optional<std::string> json_failure(std::string_view text) {
     // The nesting limit comes first even where the text fails earlier.
     if (!json_nesting_within_limit(text))
         return json_nesting_failure();
+    if (auto failure = library_failure_text(text))
+        return failure;
+    // Should the two readings ever disagree, the library has the last word.
     FailureOnly failure;
     nlohmann::json::sax_parse(text, &failure);
     return failure.failure;

@@ -6,6 +6,7 @@
 // the same drop, the same failure text, the same refusal.
 #include "bridge/transport/callback_script.h"
 #include "bridge/transport/json_check.h"
+#include "bridge/transport/json_failure_text.h"
 #include "bridge/transport/page_message.h"
 #include "tests/common/callback_parser_reference.h"
 #include "tests/common/posted_message_reference.h"
@@ -56,7 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The one-pass check says what the library says when it builds the text.
     std::string ignored;
     auto library = reference::parse_top_level(text, ignored);
-    if (json_failure(text) != (library ? std::nullopt : std::optional(library.error().message)))
+    auto library_failure = library ? std::nullopt : std::optional(library.error().message);
+    if (json_failure(text) != library_failure)
+        std::abort();
+    if (json_nesting_within_limit(text) && library_failure_text(text) != library_failure)
         std::abort();
     if (outcome_without_document(text) !=
         reference::posted_message_outcome(text, right_key, granted))

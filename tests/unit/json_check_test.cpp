@@ -1,4 +1,5 @@
 #include "bridge/transport/json_check.h"
+#include "bridge/transport/json_failure_text.h"
 #include "bridge/transport/json_text.h"
 
 #include <gtest/gtest.h>
@@ -136,7 +137,54 @@ TEST(JsonFailure, SaysWhatTheJsonLibrarySays) {
         nested(max_json_depth - 1, "{}"),
         nested(max_json_depth - 1, "{\"a\":{}}"),
         "[\"" + std::string(max_json_depth + 1, '[') + "\"]",
+        // Where the library's wording depends on how far it read: lines and
+        // columns (a number's end is read twice), and the characters since
+        // the last string or number.
+        "[1,\n 2,\n  x]",
+        "[1\n,\r\n\t2 3]",
+        "{\"a\":1\n\n}x",
+        "[\"a\", tru]",
+        "[\"a\",\n\x01]",
+        "{\"k\"\n:\n}",
+        "{\"k\" 1}",
+        "{,}",
+        "[1}",
+        "{\"a\":1]",
+        "[1e400]",
+        "{\"a\":-1.5e999}",
+        "[\"\\ud800\\u12\"]",
+        "[\"\\ud800x\"]",
+        "\"\\ud800\\",
+        "[\"\xF0\x9F\x98\"]",
+        "[\"\xF4\x90\"]",
+        "[\"\xE0\x80\x80\"]",
+        "\"\x1f\"",
+        "\"\x08\"",
+        "\"\x0c\"",
+        "\"\r\"",
+        "\"\t\"",
+        "[-]",
+        "[1.]",
+        "[1e]",
+        "[1e+]",
+        "[--1]",
+        "[01]",
+        "/",
+        "[/]",
+        "{\"a\":/}",
+        "\xEF\xBB\xBF",
+        "\xEF\xBB\xBF[",
+        "\xEF\xBBx",
+        "\xEFx",
+        "[" + std::string(100000, ' ') + "x",
+        "[" + std::string(3000, '[') + "{},{},{]" + std::string(3001, ']'),
     };
-    for (const auto& text : texts)
+    for (const auto& text : texts) {
         EXPECT_EQ(json_failure(text), library_failure(text)) << text;
+        // The reading for the wording alone, which the check above may not
+        // need for a valid text.
+        if (json_nesting_within_limit(text)) {
+            EXPECT_EQ(library_failure_text(text), library_failure(text)) << text;
+        }
+    }
 }
