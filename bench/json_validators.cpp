@@ -68,6 +68,13 @@ std::string deep(std::size_t size) {
     return std::string(depth, '[') + inner + std::string(depth, ']');
 }
 
+// Small objects broken at the very end: everything before is read first.
+std::string broken(std::size_t size) {
+    std::string text = small_objects(size);
+    text.resize(text.size() - 2);
+    return text + "]";
+}
+
 std::string numbers(std::size_t size) {
     return array_of(size, "-12.5e-3,271828,", "0");
 }
@@ -182,7 +189,7 @@ Figures measure(const std::function<bool(const std::string&)>& check, const Body
         std::vector<double> seconds;
         for (int run = 0; run < runs; ++run) {
             auto start = std::chrono::steady_clock::now();
-            if (!check(body.text))
+            if (!check(body.text) && body.name != "broken")
                 std::fprintf(stderr, "%s: refused as invalid\n", body.name.c_str());
             seconds.push_back(
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -228,7 +235,7 @@ int main(int argc, char** argv) {
         };
         for (auto [name, make] :
              {Kind{"small objects", small_objects}, Kind{"long string", long_string},
-              Kind{"deep nesting", deep}, Kind{"numbers", numbers}}) {
+              Kind{"deep nesting", deep}, Kind{"numbers", numbers}, Kind{"broken", broken}}) {
             Body body{name, make(size)};
             body.text.reserve(body.text.size() + simdjson::SIMDJSON_PADDING);
             for (const auto& [check_name, check] : validators) {
