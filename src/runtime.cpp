@@ -64,8 +64,10 @@ Application::PageScriptSource page_script_source(Application& application,
     };
 }
 
-Status build_application(Application& application, const ProgramDefinition& program,
-                         std::shared_ptr<PathEnvironment> path_environment) {
+// Builds the application; its authorization entry comes back, for the end.
+Result<std::shared_ptr<RequestAuthorizer>>
+build_application(Application& application, const ProgramDefinition& program,
+                  std::shared_ptr<PathEnvironment> path_environment) {
     auto loop = MainLoop::create(application.context().settings.gtk_app_id_from_identifier,
                                  application.context().settings.identifier.c_str());
     set_process_main_loop(loop);
@@ -83,11 +85,9 @@ Status build_application(Application& application, const ProgramDefinition& prog
     auto menu_activations = std::make_shared<MenuActivations>();
     application.shared_values().put(menu_activations);
     services.menu_shell = std::make_shared<DesktopMenus>(application, menu_activations);
-    if (auto status = register_builtin_families(application.families(), services); !status)
-        return status;
+    VEYRA_RETURN_IF_ERROR(register_builtin_families(application.families(), services));
     if (program.register_extra_families)
-        if (auto status = program.register_extra_families(application); !status)
-            return status;
+        VEYRA_RETURN_IF_ERROR(program.register_extra_families(application));
     // The channel family, always last.
     application.families().add(
         std::make_shared<ChannelFamily>(install_channel_data_queue(application)));
@@ -97,16 +97,16 @@ Status build_application(Application& application, const ProgramDefinition& prog
         nlohmann::json entry = settings == application.context().settings.plugin_settings.end()
                                    ? nlohmann::json()
                                    : settings->second;
-        if (auto status = family->initialize(entry); !status)
-            return status;
+        VEYRA_RETURN_IF_ERROR(family->initialize(entry));
     }
     // Every web view's context serves the local scheme and the transport.
     application.add_uri_scheme(std::string(local_scheme),
                                local_asset_handler(application.context()));
     auto policy = access_policy_of(application.context());
-    install_request_transport(application, std::make_shared<RequestAuthorizer>(
-                                               application, policy, program.app_commands));
-    return {};
+    auto authorizer =
+        std::make_shared<RequestAuthorizer>(application, policy, program.app_commands);
+    install_request_transport(application, authorizer);
+    return authorizer;
 }
 
 } // namespace
@@ -132,12 +132,14 @@ void run_application(const ProgramDefinition& program) {
     application->set_page_script_source(
         page_script_source(*application, std::move(*request_sender)));
     application->set_setup_hook(program.setup_hook);
-    if (auto status = build_application(*application, program, std::move(path_environment));
-        !status)
-        fatal("error while running veyra application: " + status.error().message);
+    auto authorizer = build_application(*application, program, std::move(path_environment));
+    if (!authorizer)
+        fatal("error while running veyra application: " + authorizer.error().message);
 
     int status = application->main_loop().run();
-    // The process ends here; the application and its windows go with it.
+    // The process ends here; the application and its windows go with it,
+    // after the warnings still held back are written.
+    (*authorizer)->write_held_back_lines();
     std::exit(status);
 }
 

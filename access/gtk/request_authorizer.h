@@ -33,6 +33,10 @@ public:
         return veyra::reaches_command(*this, webview_label, request);
     }
 
+    // Writes what is still held back of the key-mismatch lines (their summary
+    // would otherwise wait for its interval): the program calls it as it ends.
+    void write_held_back_lines() { m_key_mismatches.close(); }
+
 private:
     const AccessPolicy& policy() const override { return *m_policy; }
     std::mutex& policy_lock() override { return m_policy_lock; }

@@ -6,6 +6,7 @@
 #include "bridge/transport/request_authorization.h"
 #include "bridge/transport/scheme_request.h"
 #include "shell/core/allocator_tuning.h"
+#include "shell/core/scheme_names.h"
 #include "shell/core/start_address.h"
 #include "shell/gtk/application.h"
 #include "shell/gtk/gobject_ptr.h"
@@ -19,8 +20,6 @@
 
 namespace veyra {
 namespace {
-
-constexpr const char* transport_scheme = "ipc";
 
 HeaderList request_headers(WebKitURISchemeRequest* request) {
     HeaderList headers;
@@ -199,6 +198,21 @@ UriSchemeHandler transport_scheme_handler(Application& application,
             return;
         }
         const char* uri = webkit_uri_scheme_request_get_uri(request);
+        // Whatever the headers alone decide is answered before the body is
+        // read: their failures, and the refusal of a byte body, which no
+        // command reads then.
+        auto head = parse_scheme_head(uri ? uri : "", headers);
+        if (!head) {
+            finish(request, plain_text_failure(500, head.error().message));
+            return;
+        }
+        if (!head->json_body && !authorizer->reaches_command(webview.label(), head->request)) {
+            head->request.headers = std::move(headers);
+            head->request.document = webview.document();
+            authorizer->authorize(webview.label(), std::move(head->request),
+                                  protocol_responder(application, retain_gobject(request)));
+            return;
+        }
         read_body_then_dispatch(BodyRead{&application, authorizer, retain_gobject(request),
                                          webview.label(), webview.document(), uri ? uri : "",
                                          std::move(headers)});
@@ -229,30 +243,36 @@ std::string page_address(const char* uri) {
     return url ? *url : std::string();
 }
 
-// Continues with a parsed posted message, on the main thread.
+// Continues with a posted message read, on the main thread.
 void handle_parsed_message(Application& application, RequestAuthorization& authorizer,
-                           WebView& webview, DocumentId document, const std::string& page_url,
-                           Result<PageMessage> parsed) {
+                           WebView& webview, DocumentId document, Result<PostedRequest> parsed) {
     if (!parsed) {
         webview.evaluate_script(console_error_script(parsed.error().message));
         return;
     }
-    auto& message = *parsed;
-    bool blocked = message.custom_protocol_blocked;
-    Request request = request_from_message(std::move(message), page_url);
-    request.document = document;
-    Responder responder = script_responder(application, webview, request, blocked);
-    authorizer.authorize(webview.label(), std::move(request), std::move(responder));
+    parsed->request.document = document;
+    Responder responder =
+        script_responder(application, webview, parsed->request, parsed->custom_protocol_blocked);
+    authorizer.authorize(webview.label(), std::move(parsed->request), std::move(responder));
 }
 
-// Parses a posted text, unless it names a wrong invocation key: such a
-// message is dropped (and reported) before anything is built from it.
-std::optional<Result<PageMessage>> parse_message_with_key(RequestAuthorization& authorizer,
-                                                          std::string_view text) {
-    TopLevelMembers members = scan_page_message(text);
-    if (members.sought_text && !authorizer.accepts_invoke_key(*members.sought_text))
-        return std::nullopt;
-    return parse_guarded<PageMessage>([&] { return parse_page_message(text, members); });
+// Reads a posted text as far as its fate needs: a message with a wrong key
+// is dropped (and reported) before anything is built from it, and only a
+// message that reaches a command gets the document of its payload.
+std::optional<Result<PostedRequest>> read_posted_text(RequestAuthorization& authorizer,
+                                                      const std::string& label,
+                                                      std::string_view text,
+                                                      std::string page_url) noexcept {
+    try {
+        return read_page_message(
+            text, std::move(page_url),
+            [&authorizer](std::string_view key) { return authorizer.accepts_invoke_key(key); },
+            [&authorizer, &label](const Request& request) {
+                return authorizer.reaches_command(label, request);
+            });
+    } catch (const std::exception& failure) {
+        return Error{failure.what()};
+    }
 }
 
 // A posted message is read as the page that posted it: the web view's page
@@ -270,27 +290,27 @@ void handle_page_message(Application& application, std::shared_ptr<RequestAuthor
     if (text.size() >= large_body_bytes)
         return_freed_memory_when_idle();
     if (text.size() <= json_parse_in_place_bytes) {
-        if (auto parsed = parse_message_with_key(*authorizer, text.view()))
-            handle_parsed_message(application, *authorizer, webview, document, page_url,
-                                  std::move(*parsed));
+        if (auto parsed = read_posted_text(*authorizer, webview.label(), text.view(), page_url))
+            handle_parsed_message(application, *authorizer, webview, document, std::move(*parsed));
         return;
     }
     struct Job {
         PostedText text;
-        std::optional<Result<PageMessage>> parsed;
+        std::optional<Result<PostedRequest>> parsed;
     };
     auto job = std::make_shared<Job>(Job{std::move(text), std::nullopt});
     off_main_thread(
-        [job, authorizer] {
-            job->parsed = parse_message_with_key(*authorizer, job->text.view());
+        [job, authorizer, label = webview.label(), page_url = std::move(page_url)] {
+            job->parsed = read_posted_text(*authorizer, label, job->text.view(), page_url);
             job->text = PostedText::taken(nullptr, 0);
         },
-        [job, &application, authorizer, label = webview.label(), document,
-         page_url = std::move(page_url)] {
+        [job, &application, authorizer, label = webview.label(), document] {
+            // What the work freed is given back a while after it ended.
+            return_freed_memory_when_idle();
             auto sender = application.webview_showing(label, document);
             if (!job->parsed || !sender)
                 return;
-            handle_parsed_message(application, *authorizer, *sender, document, page_url,
+            handle_parsed_message(application, *authorizer, *sender, document,
                                   std::move(*job->parsed));
         });
 }
@@ -299,7 +319,7 @@ void handle_page_message(Application& application, std::shared_ptr<RequestAuthor
 
 void install_request_transport(Application& application,
                                std::shared_ptr<RequestAuthorization> authorizer) {
-    application.add_uri_scheme(transport_scheme, transport_scheme_handler(application, authorizer));
+    application.add_uri_scheme(std::string(transport_scheme_name), transport_scheme_handler(application, authorizer));
     application.set_page_message_handler(
         max_request_bytes, [&application, authorizer](WebView& webview, PostedText text) {
             handle_page_message(application, authorizer, webview, std::move(text));

@@ -1,6 +1,7 @@
 #include "bridge/transport/callback_script.h"
 
 #include "bridge/core/script_templates.h"
+#include "bridge/transport/json_check.h"
 #include "bridge/transport/json_text.h"
 #include "shell/core/script_literals.h"
 #include "shell/core/script_template.h"
@@ -53,11 +54,8 @@ std::string bytes_as_json_array(const Bytes& bytes) {
 
 std::string callback_script_for_json(std::uint32_t callback, std::uint32_t error,
                                      std::string_view json_text) {
-    if (!json_nesting_within_limit(json_text) || !is_valid_json(json_text)) {
-        auto parsed = parse_json(json_text);
-        std::string message = parsed ? std::string("invalid JSON") : parsed.error().message;
-        return run_callback_script(error, nlohmann::json("JSON error: " + message).dump());
-    }
+    if (auto failure = json_failure(json_text))
+        return run_callback_script(error, nlohmann::json("JSON error: " + *failure).dump());
     return run_callback_script(callback, json_answer_expression(json_text));
 }
 

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "shell/core/byte_buffer.h"
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace veyra {
 
-// What a fast look at a JSON body found. `valid`: the JSON library would
-// parse it, so a request that is refused anyway needs no document at all.
-// `undecided`: it is not valid, or it holds what the two parsers might judge
-// differently (escaped surrogates); the JSON library then decides, and
-// words the failure as it always has.
-enum class JsonCheck { valid, undecided };
-
-// Checks a body at several times the speed of building its document, and
-// builds none the caller keeps. The buffer may grow by a few bytes of
-// padding beyond its content, which the validator reads past the end.
-JsonCheck check_json(ByteBuffer& body);
+// What `parse_json` would say of a text, found without building its
+// document: nothing when it parses, else the same failure text. A valid text
+// is decided in one pass whose memory does not grow with the text (a bit per
+// level of nesting, within `max_json_depth`); an invalid one is read again
+// the way the JSON library reads it, for its wording. A request
+// that no command will read is checked this way, so a page cannot make the
+// program hold more than the body it sent.
+std::optional<std::string> json_failure(std::string_view text);
 
 } // namespace veyra

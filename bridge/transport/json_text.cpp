@@ -1,5 +1,7 @@
 #include "bridge/transport/json_text.h"
 
+#include "bridge/transport/json_check.h"
+
 namespace veyra {
 // Scans bracket nesting outside strings; linear and allocation-free.
 bool json_nesting_within_limit(std::string_view text) {
@@ -29,17 +31,15 @@ std::string json_nesting_failure() {
 }
 
 Result<nlohmann::json> parse_json(std::string_view text) {
-    if (!json_nesting_within_limit(text))
-        return Error{json_nesting_failure()};
+    // A text that does not parse fails before any of its document is built:
+    // the library would build all of it up to the failure first.
+    if (auto failure = json_failure(text))
+        return Error{std::move(*failure)};
     try {
         return nlohmann::json::parse(text);
     } catch (const nlohmann::json::exception& failure) {
         return Error{failure.what()};
     }
-}
-
-bool is_valid_json(std::string_view text) {
-    return nlohmann::json::accept(text);
 }
 
 } // namespace veyra

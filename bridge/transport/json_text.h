@@ -19,10 +19,8 @@ bool json_nesting_within_limit(std::string_view text);
 // The failure text for a value nested too deeply.
 std::string json_nesting_failure();
 
-// Parses one JSON value; on failure, the parser's message.
+// Parses one JSON value; on failure, the parser's message. A value that does
+// not parse is found without building any of it.
 Result<nlohmann::json> parse_json(std::string_view text);
-
-// Whether the text is one valid JSON value (no document is built).
-bool is_valid_json(std::string_view text);
 
 } // namespace veyra

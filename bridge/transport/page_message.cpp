@@ -1,7 +1,9 @@
 #include "bridge/transport/page_message.h"
 
 #include "bridge/core/script_templates.h"
+#include "bridge/transport/json_check.h"
 #include "bridge/transport/json_text.h"
+#include "bridge/transport/scheme_request.h"
 #include "bridge/transport/top_level_members.h"
 #include "shell/core/script_template.h"
 
@@ -17,6 +19,11 @@ const ScriptTemplate& console_error_template =
 
 // The text the bridge gives the invocation key under.
 constexpr std::string_view invoke_key_member = "__VEYRA_INVOKE_KEY__";
+
+// The members a scan looks for, and where it puts each of them.
+constexpr std::string_view message_members[] = {invoke_key_member, "cmd",     "callback",
+                                                "error",           "payload", "options"};
+enum MessageMember : std::size_t { key_at, cmd_at, callback_at, error_at, payload_at, options_at };
 
 std::string type_error(std::string_view field, std::string_view expected) {
     return "invalid type for field `" + std::string(field) + "`: expected " + std::string(expected);
@@ -70,7 +77,13 @@ Status read_options(const json& object, PageMessage& message) {
 TopLevelMembers scan_page_message(std::string_view text) {
     if (text.size() > max_request_bytes)
         return {};
-    return scan_top_level_members(text, invoke_key_member);
+    return scan_top_level_members(text, message_members);
+}
+
+std::optional<std::string_view> plain_invoke_key(const TopLevelMembers& members) {
+    if (!members.complete || members.values.size() <= key_at || members.values[key_at].count != 1)
+        return std::nullopt;
+    return plain_string_content(members.values[key_at].text);
 }
 
 Result<PageMessage> parse_page_message(std::string_view text) {
@@ -82,7 +95,7 @@ Result<PageMessage> parse_page_message(std::string_view text, const TopLevelMemb
         return Error{request_too_large_failure()};
     // A text that is no object is refused whatever it holds; when it is valid
     // JSON, that is known without building its document.
-    if (!members.object && json_nesting_within_limit(text) && is_valid_json(text))
+    if (!members.object && !json_failure(text))
         return Error{"invalid type: expected a message object"};
     VEYRA_ASSIGN_OR_RETURN(object, parse_json(text));
     if (!object.is_object())
@@ -106,6 +119,114 @@ Result<PageMessage> parse_page_message(std::string_view text, const TopLevelMemb
     VEYRA_ASSIGN_OR_RETURN(key, text_field(object, invoke_key_member.data()));
     message.invocation_key = std::move(key);
     return message;
+}
+
+namespace {
+
+// The checks of `parse_page_message` on the raw text of members, in the same
+// order and with the same texts, for a text that parses.
+class MessageHead {
+public:
+    explicit MessageHead(const TopLevelMembers& members) : m_members(members) {}
+
+    Result<std::string> text(MessageMember at) const {
+        VEYRA_ASSIGN_OR_RETURN(value, present(at));
+        auto unescaped = value.starts_with('"') ? unescaped_string(value) : std::nullopt;
+        if (!unescaped)
+            return Error{type_error(message_members[at], "a string")};
+        return std::move(*unescaped);
+    }
+
+    // The library keeps a number as unsigned when it is an integer without
+    // a sign that fits in 64 bits; only those up to 32 bits pass.
+    Result<std::uint32_t> unsigned_32(MessageMember at) const {
+        VEYRA_ASSIGN_OR_RETURN(value, present(at));
+        auto number = !value.empty() && value.front() >= '0' && value.front() <= '9'
+                          ? parse_u32(value)
+                          : std::nullopt;
+        if (!number)
+            return Error{type_error(message_members[at], "u32")};
+        return *number;
+    }
+
+    Result<std::string_view> present(MessageMember at) const {
+        const MemberValue& member = m_members.values[at];
+        if (member.count == 0)
+            return Error{"missing field `" + std::string(message_members[at]) + "`"};
+        return member.text;
+    }
+
+    // The flag of the options; their headers are checked, not kept.
+    Result<bool> custom_protocol_blocked() const {
+        const MemberValue& options = m_members.values[options_at];
+        if (options.count == 0 || options.text == "null")
+            return false;
+        if (!options.text.starts_with('{'))
+            return Error{type_error("options", "an object")};
+        constexpr std::string_view option_names[] = {"headers", "customProtocolIpcBlocked"};
+        TopLevelMembers found = scan_top_level_members(options.text, option_names);
+        const MemberValue& headers = found.values[0];
+        if (headers.count > 0 && headers.text != "null" &&
+            (!headers.text.starts_with('{') || !last_values_are_strings(headers.text)))
+            return Error{type_error("headers", "a map of strings")};
+        const MemberValue& blocked = found.values[1];
+        if (blocked.count == 0 || blocked.text == "null")
+            return false;
+        if (blocked.text != "true" && blocked.text != "false")
+            return Error{type_error("customProtocolIpcBlocked", "a boolean")};
+        return blocked.text == "true";
+    }
+
+private:
+    const TopLevelMembers& m_members;
+};
+
+} // namespace
+
+Result<PageMessage> read_message_head(std::string_view text, const TopLevelMembers& members) {
+    if (text.size() > max_request_bytes)
+        return Error{request_too_large_failure()};
+    if (auto failure = json_failure(text))
+        return Error{std::move(*failure)};
+    if (!members.object)
+        return Error{"invalid type: expected a message object"};
+    if (members.first_duplicate)
+        return Error{"duplicate field `" + *members.first_duplicate + "`"};
+
+    MessageHead head(members);
+    PageMessage message;
+    VEYRA_ASSIGN_OR_RETURN(cmd, head.text(cmd_at));
+    message.cmd = std::move(cmd);
+    VEYRA_ASSIGN_OR_RETURN(callback, head.unsigned_32(callback_at));
+    message.callback = callback;
+    VEYRA_ASSIGN_OR_RETURN(error_callback, head.unsigned_32(error_at));
+    message.error = error_callback;
+    VEYRA_RETURN_IF_ERROR(head.present(payload_at));
+    VEYRA_ASSIGN_OR_RETURN(blocked, head.custom_protocol_blocked());
+    message.custom_protocol_blocked = blocked;
+    VEYRA_ASSIGN_OR_RETURN(key, head.text(key_at));
+    message.invocation_key = std::move(key);
+    return message;
+}
+
+std::optional<Result<PostedRequest>>
+read_page_message(std::string_view text, std::string page_url, const KeyAccepted& key_accepted,
+                  const std::function<bool(const Request& request)>& reaches_command) {
+    TopLevelMembers members = scan_page_message(text);
+    if (auto key = plain_invoke_key(members); key && !key_accepted(*key))
+        return std::nullopt;
+    auto posted = [&page_url](PageMessage message) {
+        bool blocked = message.custom_protocol_blocked;
+        return PostedRequest{request_from_message(std::move(message), page_url), blocked};
+    };
+    auto head = read_message_head(text, members);
+    if (!head)
+        return Error{head.error()};
+    PostedRequest refused = posted(std::move(*head));
+    if (!reaches_command(refused.request))
+        return refused;
+    VEYRA_ASSIGN_OR_RETURN(message, parse_page_message(text, members));
+    return posted(std::move(message));
 }
 
 Request request_from_message(PageMessage message, std::string page_url) {

@@ -4,6 +4,8 @@
 #include "bridge/transport/top_level_members.h"
 #include "shell/core/result.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,10 +23,13 @@ struct PageMessage {
 };
 
 // One linear pass over a posted text, before anything is built from it: its
-// top-level duplicate, and its invocation key when the text is an object
-// that gives the key once, as a string without escapes. With a key, a
-// message can be dropped for a wrong one before it is parsed.
+// top-level duplicate, and the raw text of each member a message has.
 TopLevelMembers scan_page_message(std::string_view text);
+
+// The invocation key of a scanned text that is an object and gives the key
+// once, as a string without escapes: with it, a message can be dropped for a
+// wrong key before it is parsed.
+std::optional<std::string_view> plain_invoke_key(const TopLevelMembers& members);
 
 // Parses a posted text strictly: a JSON object whose members "cmd",
 // "callback", "error", "payload" and "__VEYRA_INVOKE_KEY__" must be present
@@ -32,6 +37,29 @@ TopLevelMembers scan_page_message(std::string_view text);
 // ignored. On failure, the message to report. `members` is the text's scan.
 Result<PageMessage> parse_page_message(std::string_view text, const TopLevelMembers& members);
 Result<PageMessage> parse_page_message(std::string_view text);
+
+// Checks a posted text as strictly as `parse_page_message`, with the same
+// failure texts, but builds no document: the message comes back with a null
+// payload and without its option headers. Its memory does not grow with the
+// payload. `members` is the text's scan.
+Result<PageMessage> read_message_head(std::string_view text, const TopLevelMembers& members);
+
+// A posted message as a request, with the flag the script responder needs.
+struct PostedRequest {
+    Request request;
+    bool custom_protocol_blocked = false;
+};
+
+// What a posted text from the page at `page_url` comes to before any command
+// runs: nothing when its plain key is one `key_accepted` refuses (which
+// reports it); the failure text for the page's console; or the request.
+// Its payload's document is built only when `reaches_command` says that a
+// command will read it; otherwise its body is null, as a refused request's is
+// on the scheme.
+using KeyAccepted = std::function<bool(std::string_view key)>;
+std::optional<Result<PostedRequest>>
+read_page_message(std::string_view text, std::string page_url, const KeyAccepted& key_accepted,
+                  const std::function<bool(const Request& request)>& reaches_command);
 
 // The request built from a posted message and the URL of the sending page.
 Request request_from_message(PageMessage message, std::string page_url);

@@ -73,11 +73,9 @@ SchemeAnswer plain_text_failure(int status, std::string_view text) {
     return SchemeAnswer{status, {{"Content-Type", "text/plain"}}, to_bytes(text)};
 }
 
-Result<Request> parse_scheme_request(std::string_view uri, HeaderList headers, ByteBuffer body,
-                                     const DocumentNeeded& document_needed) {
-    if (body.size() > max_request_bytes)
-        return Error{request_too_large_failure()};
-    Request request;
+Result<SchemeHead> parse_scheme_head(std::string_view uri, const HeaderList& headers) {
+    SchemeHead head;
+    Request& request = head.request;
     request.cmd = utf8_lossy(percent_decode(command_path(uri)));
 
     // Without a readable Content-Type the body counts as raw bytes.
@@ -129,24 +127,33 @@ Result<Request> parse_scheme_request(std::string_view uri, HeaderList headers, B
         *header.target = *number;
     }
 
-    if (media->is("application/octet-stream")) {
-        request.body = std::move(body);
-    } else if (media->is("application/json")) {
-        if (body.empty()) {
-            request.body = nlohmann::json::object();
-        } else if (document_needed && !document_needed(request) &&
-                   check_json(body) == JsonCheck::valid) {
-            // Only a refused request's body is checked without its document;
-            // a granted one is parsed once, by the JSON library.
-            request.body = nlohmann::json();
-        } else {
-            VEYRA_ASSIGN_OR_RETURN(
-                parsed, parse_json(std::string_view(reinterpret_cast<const char*>(body.data()),
-                                                    body.size())));
-            request.body = std::move(parsed);
-        }
-    } else {
+    head.json_body = media->is("application/json");
+    if (!head.json_body && !media->is("application/octet-stream"))
         return Error{"content type " + std::string(media_text) + " is not implemented"};
+    if (head.json_body)
+        request.body = nlohmann::json();
+    return head;
+}
+
+Result<Request> parse_scheme_request(std::string_view uri, HeaderList headers, ByteBuffer body,
+                                     const DocumentNeeded& document_needed) {
+    if (body.size() > max_request_bytes)
+        return Error{request_too_large_failure()};
+    VEYRA_ASSIGN_OR_RETURN(head, parse_scheme_head(uri, headers));
+    Request request = std::move(head.request);
+    std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
+    if (!head.json_body) {
+        request.body = std::move(body);
+    } else if (body.empty()) {
+        request.body = nlohmann::json::object();
+    } else if (document_needed && !document_needed(request)) {
+        // Only a refused request's body is checked without its document; a
+        // granted one is parsed once, by the JSON library.
+        if (auto failure = json_failure(text))
+            return Error{std::move(*failure)};
+    } else {
+        VEYRA_ASSIGN_OR_RETURN(parsed, parse_json(text));
+        request.body = std::move(parsed);
     }
     request.headers = std::move(headers);
     return request;

@@ -20,6 +20,16 @@ SchemeAnswer plain_text_failure(int status, std::string_view text);
 // then is the document of a valid JSON body built.
 using DocumentNeeded = std::function<bool(const Request& request)>;
 
+// A POST of the "ipc" scheme as far as its headers tell: every check of
+// `parse_scheme_request` that needs no body, in the same order and with the
+// same texts. Its body is left empty (bytes) or null (JSON), and its headers
+// are not copied in.
+struct SchemeHead {
+    Request request;
+    bool json_body = false;
+};
+Result<SchemeHead> parse_scheme_head(std::string_view uri, const HeaderList& headers);
+
 // Parses a POST of the "ipc" scheme into a request; the first failure's text
 // otherwise. Checks run in a fixed order: command, content type, invocation
 // key, origin, success and failure callbacks, body. With `document_needed`,

@@ -1,6 +1,8 @@
 #include "bridge/transport/top_level_members.h"
 
-#include <unordered_set>
+#include <cstdint>
+#include <functional>
+#include <limits>
 
 namespace veyra {
 namespace {
@@ -8,7 +10,9 @@ namespace {
 // A cursor over the text; every read moves forward, so a scan is linear.
 class Cursor {
 public:
-    explicit Cursor(std::string_view text) : m_text(text) {}
+    explicit Cursor(std::string_view text, std::size_t at = 0) : m_text(text), m_at(at) {}
+
+    std::size_t position() const { return m_at; }
 
     void skip_space() {
         while (m_at < m_text.size() && is_space(m_text[m_at]))
@@ -32,6 +36,9 @@ public:
         if (!take('"'))
             return std::nullopt;
         std::string value;
+        if (auto end = m_text.find('"', m_at);
+            end != std::string_view::npos && end - m_at > long_string_bytes)
+            value.reserve(end - m_at); // the length up to the first quote, escaped or not
         while (m_at < m_text.size()) {
             char c = m_text[m_at++];
             if (c == '"')
@@ -88,8 +95,11 @@ public:
         return depth == 0;
     }
 
-private:
     static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+private:
+    // Strings longer than this are given their room at once.
+    static constexpr std::size_t long_string_bytes = 4096;
 
     bool skip_string() {
         ++m_at; // the opening quote
@@ -194,53 +204,197 @@ private:
     }
 
     std::string_view m_text;
-    std::size_t m_at = 0;
+    std::size_t m_at;
 };
 
 constexpr std::string_view utf8_byte_order_mark = "\xEF\xBB\xBF";
 
+// The positions of member names in a text, looked up by name: an open
+// hash table of 32-bit positions (texts are far shorter than 4 GiB), sized
+// once for a number of names. A name is compared by reading it again from
+// the text, so the table holds no copy of any name.
+class NamePositions {
+public:
+    NamePositions(std::string_view text, std::size_t room)
+        : m_text(text), m_room(room), m_slots(room + room / 3 + 1, 0) {}
+
+    std::size_t room() const { return m_room; }
+
+    // The slot for `name`: the position (plus one) of the member of that
+    // name stored last, or 0 when there is none yet.
+    std::uint32_t& slot(const std::string& name) {
+        std::size_t at = std::hash<std::string>{}(name) % m_slots.size();
+        while (m_slots[at] != 0 && !name_at(m_slots[at] - 1, name))
+            at = (at + 1) % m_slots.size();
+        return m_slots[at];
+    }
+
+    const std::vector<std::uint32_t>& slots() const { return m_slots; }
+
+private:
+    bool name_at(std::size_t position, const std::string& name) const {
+        Cursor cursor(m_text, position);
+        if (auto plain = cursor.plain_string())
+            return *plain == name;
+        return Cursor(m_text, position).string() == name;
+    }
+
+    std::string_view m_text;
+    std::size_t m_room;
+    std::vector<std::uint32_t> m_slots;
+};
+
+// One member as a walk over an object meets it.
+struct Member {
+    const std::string& name;
+    std::size_t name_position;
+    std::string_view value;
+};
+
+struct Walk {
+    bool object = false;
+    bool complete = false;
+    bool stopped = false;
+};
+
+// Walks over the members of the object that `text` begins with, calling
+// `visit` with each; a visit that answers false stops the walk.
+Walk walk_members(std::string_view text, const std::function<bool(const Member&)>& visit) {
+    Walk walk;
+    Cursor cursor(text);
+    if (!cursor.take('{'))
+        return walk;
+    walk.object = true;
+    for (bool first = true; !cursor.take('}'); first = false) {
+        if (!first && !cursor.take(','))
+            return walk;
+        cursor.skip_space();
+        std::size_t name_position = cursor.position();
+        auto name = cursor.string();
+        if (!name || !cursor.take(':'))
+            return walk;
+        cursor.skip_space();
+        std::size_t value_start = cursor.position();
+        if (!cursor.skip_value())
+            return walk;
+        std::size_t value_end = cursor.position();
+        while (value_end > value_start && Cursor::is_space(text[value_end - 1]))
+            --value_end;
+        if (!visit({*name, name_position, text.substr(value_start, value_end - value_start)})) {
+            walk.stopped = true;
+            return walk;
+        }
+    }
+    walk.complete = cursor.at_end();
+    return walk;
+}
+
+std::size_t count_members(std::string_view text) {
+    std::size_t count = 0;
+    walk_members(text, [&count](const Member&) { return ++count, true; });
+    return count;
+}
+
+// A table of positions with room for every member of `text`, when a small
+// one was not enough.
+NamePositions positions_for_all(std::string_view text) {
+    return NamePositions(text, count_members(text));
+}
+
+// Most objects have a handful of members: their table is this small, and
+// only a larger object is counted first.
+constexpr std::size_t few_members = 32;
+
+// The scan with a table of the given room; nothing when it had too little.
+std::optional<TopLevelMembers> scan_members(std::string_view text,
+                                            std::span<const std::string_view> names,
+                                            NamePositions positions) {
+    TopLevelMembers found;
+    found.values.resize(names.size());
+    std::size_t seen = 0;
+    Walk walk = walk_members(text, [&](const Member& member) {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (member.name == names[i]) {
+                ++found.values[i].count;
+                found.values[i].text = member.value;
+            }
+        }
+        if (found.first_duplicate)
+            return true; // only the first repetition is reported
+        if (++seen > positions.room())
+            return false;
+        std::uint32_t& slot = positions.slot(member.name);
+        // A repeated empty name has never counted as a duplicate here, and
+        // messages that repeat it are still taken as they always were.
+        if (slot != 0 && !member.name.empty())
+            found.first_duplicate = member.name;
+        slot = static_cast<std::uint32_t>(member.name_position + 1);
+        return true;
+    });
+    if (walk.stopped)
+        return std::nullopt;
+    found.object = walk.object;
+    found.complete = walk.complete;
+    return found;
+}
+
 } // namespace
 
-TopLevelMembers scan_top_level_members(std::string_view text, std::string_view sought) {
-    TopLevelMembers found;
+TopLevelMembers scan_top_level_members(std::string_view text,
+                                       std::span<const std::string_view> names) {
     // The JSON library passes over a byte order mark at the very start.
     if (text.starts_with(utf8_byte_order_mark))
         text.remove_prefix(utf8_byte_order_mark.size());
-    Cursor cursor(text);
-    if (!cursor.take('{'))
-        return found;
-    found.object = true;
-    std::unordered_set<std::string> names;
-    std::optional<std::string_view> sought_text;
-    std::size_t sought_count = 0;
-    bool first = true;
-    while (!cursor.take('}')) {
-        if (!first && !cursor.take(','))
-            return found;
-        first = false;
-        auto name = cursor.string();
-        if (!name || !cursor.take(':'))
-            return found;
-        bool is_sought = *name == sought;
-        // A repeated empty name has never counted as a duplicate here, and
-        // messages that repeat it are still taken as they always were.
-        if (!names.insert(*name).second && !found.first_duplicate && !name->empty())
-            found.first_duplicate = *name;
-        if (is_sought) {
-            ++sought_count;
-            sought_text = cursor.plain_string();
-            if (sought_text)
-                continue;
-        }
-        if (!cursor.skip_value())
-            return found;
+    if (text.size() >= std::numeric_limits<std::uint32_t>::max())
+        return {};
+    if (auto found = scan_members(text, names, NamePositions(text, few_members)))
+        return *found;
+    return *scan_members(text, names, positions_for_all(text));
+}
+
+std::optional<std::string_view> plain_string_content(std::string_view value) {
+    if (value.size() < 2 || value.front() != '"' || value.back() != '"')
+        return std::nullopt;
+    std::string_view content = value.substr(1, value.size() - 2);
+    if (content.find_first_of("\\\"") != std::string_view::npos)
+        return std::nullopt;
+    return content;
+}
+
+std::optional<std::string> unescaped_string(std::string_view value) {
+    Cursor cursor(value);
+    auto text = cursor.string();
+    if (!text || !cursor.at_end())
+        return std::nullopt;
+    return text;
+}
+
+bool last_values_are_strings(std::string_view text) {
+    bool all_strings = true;
+    walk_members(text, [&](const Member& member) {
+        all_strings = member.value.starts_with('"');
+        return all_strings;
+    });
+    if (all_strings)
+        return true;
+    // Some value is not a string: whether a later member of the same name
+    // gives a string after all is read from the last position of each name.
+    NamePositions positions = positions_for_all(text);
+    walk_members(text, [&](const Member& member) {
+        positions.slot(member.name) = static_cast<std::uint32_t>(member.name_position + 1);
+        return true;
+    });
+    for (std::uint32_t slot : positions.slots()) {
+        if (slot == 0)
+            continue;
+        Cursor cursor(text, slot - 1);
+        if (!cursor.string() || !cursor.take(':'))
+            return false;
+        cursor.skip_space();
+        if (cursor.position() >= text.size() || text[cursor.position()] != '"')
+            return false;
     }
-    if (!cursor.at_end())
-        return found;
-    found.complete = true;
-    if (sought_count == 1)
-        found.sought_text = sought_text;
-    return found;
+    return true;
 }
 
 } // namespace veyra

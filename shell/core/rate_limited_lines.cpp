@@ -1,5 +1,7 @@
 #include "shell/core/rate_limited_lines.h"
 
+#include <utility>
+
 namespace veyra {
 
 RateLimitedLines::RateLimitedLines(std::size_t burst, Clock::duration interval, Summary summary)
@@ -45,6 +47,12 @@ std::optional<std::string> RateLimitedLines::due(Clock::time_point now) {
     m_held_back = 0;
     m_interval_start = now;
     return m_summary(held_back);
+}
+
+std::optional<std::string> RateLimitedLines::held_back() {
+    if (m_held_back == 0)
+        return std::nullopt;
+    return m_summary(std::exchange(m_held_back, 0));
 }
 
 } // namespace veyra

@@ -29,6 +29,10 @@ public:
     // summary out when no further line comes to carry it.
     std::optional<std::string> due(Clock::time_point now);
 
+    // The summary of the lines counted so far, whether or not their interval
+    // has ended, once: what is written when no later interval will come.
+    std::optional<std::string> held_back();
+
 private:
     std::size_t m_burst;
     Clock::duration m_interval;

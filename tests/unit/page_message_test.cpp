@@ -170,5 +170,155 @@ TEST(PageMessage, TheScanTakesTheKeyOnlyFromAWholeObjectThatGivesItOncePlainly) 
              Case{R"({"__VEYRA_INVOKE_KEY__":"k"} trailing)", std::nullopt},
              Case{R"(["__VEYRA_INVOKE_KEY__","k"])", std::nullopt},
          })
-        EXPECT_EQ(scan_page_message(text).sought_text, key) << text;
+        EXPECT_EQ(plain_invoke_key(scan_page_message(text)), key) << text;
+}
+
+namespace {
+
+// A message with the member `name` given as `value` (raw JSON), or left out
+// when `value` is empty; the key comes last, as the bridge sends it.
+std::string message_with(std::string_view name, std::string_view value) {
+    const std::pair<std::string_view, std::string_view> members[] = {
+        {"cmd", R"("plugin:event|listen")"},
+        {"callback", "1"},
+        {"error", "2"},
+        {"options", R"({"customProtocolIpcBlocked":true})"},
+        {"payload", R"([{},{"a":[1,2]}])"},
+        {"__VEYRA_INVOKE_KEY__", R"("k")"}};
+    std::string text = "{";
+    for (auto [member, given] : members) {
+        std::string_view written = member == name ? value : given;
+        if (written.empty())
+            continue;
+        if (text.size() > 1)
+            text += ",";
+        text += "\"" + std::string(member) + "\":" + std::string(written);
+    }
+    return text + "}";
+}
+
+std::string verdict(const Result<PageMessage>& read) {
+    if (!read)
+        return read.error().message;
+    const PageMessage& message = read.value();
+    return message.cmd + "|" + std::to_string(message.callback) + "|" +
+           std::to_string(message.error) + "|" +
+           (message.custom_protocol_blocked ? "blocked" : "open") + "|" + message.invocation_key;
+}
+
+} // namespace
+
+// Reading the head builds no document, and must end where the full parse
+// ends: the same failure text, or the same fields.
+TEST(PageMessage, TheHeadIsReadAsStrictlyAsTheFullParse) {
+    const std::pair<std::string, std::string> variants[] = {
+        {"cmd", ""},
+        {"cmd", "null"},
+        {"cmd", "7"},
+        {"cmd", R"("a\u0062\"c")"},
+        {"cmd", "[\"c\"]"},
+        {"callback", ""},
+        {"callback", "-0"},
+        {"callback", "-1"},
+        {"callback", "1.0"},
+        {"callback", "1e2"},
+        {"callback", "4294967295"},
+        {"callback", "4294967296"},
+        {"callback", "18446744073709551616"},
+        {"callback", R"("1")"},
+        {"callback", "null"},
+        {"error", "0"},
+        {"error", "true"},
+        {"payload", ""},
+        {"payload", "null"},
+        {"payload", "[1,"},
+        {"payload", "1e400"},
+        {"payload", std::string(5000, '[')},
+        {"options", ""},
+        {"options", "null"},
+        {"options", "[]"},
+        {"options", "{}"},
+        {"options", R"({"headers":null,"customProtocolIpcBlocked":null})"},
+        {"options", R"({"headers":{"a":"b","c":"d"}})"},
+        {"options", R"({"headers":{"a":1}})"},
+        {"options", R"({"headers":{"a":1,"a":"b"}})"},
+        {"options", R"({"headers":{"a":"b","a":1}})"},
+        {"options", R"({"headers":{"a":1,"\u0061":"b"}})"},
+        {"options", R"({"headers":[]})"},
+        {"options", R"({"headers":"x"})"},
+        {"options", R"({"customProtocolIpcBlocked":"yes"})"},
+        {"options", R"({"customProtocolIpcBlocked":false,"customProtocolIpcBlocked":true})"},
+        {"options", R"({"customProtocolIpcBlocked":1,"customProtocolIpcBlocked":false})"},
+        {"options", R"({"headers":{"a":1},"headers":{}})"},
+        {"options", R"({"x":{"headers":1}})"},
+        {"__VEYRA_INVOKE_KEY__", ""},
+        {"__VEYRA_INVOKE_KEY__", "12345"},
+        {"__VEYRA_INVOKE_KEY__", "null"},
+        {"__VEYRA_INVOKE_KEY__", R"("k\u0041")"},
+        {"__VEYRA_INVOKE_KEY__", R"({"k":1})"},
+    };
+    std::vector<std::string> texts = {
+        "[1]",
+        "{}",
+        "",
+        "\"text\"",
+        message_with("", "") + std::string("\0junk", 5),
+        "\xEF\xBB\xBF" + message_with("", ""),
+        message_with("", "").substr(1),
+        R"({"cmd":"c","cmd":"c","callback":1})",
+        // A wide message: more members than a small table holds.
+        "{" +
+            [] {
+                std::string members;
+                for (int i = 0; i < 500; ++i)
+                    members += "\"m" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+                return members;
+            }() +
+            R"("cmd":"c","callback":1,"error":2,"payload":0,"__VEYRA_INVOKE_KEY__":"k","m7":0})",
+    };
+    for (const auto& [name, value] : variants)
+        texts.push_back(message_with(name, value));
+    texts.push_back(message_with("", ""));
+    for (const auto& text : texts)
+        EXPECT_EQ(verdict(read_message_head(text, scan_page_message(text))),
+                  verdict(parse_page_message(text)))
+            << text;
+}
+
+TEST(PageMessage, APostedMessageIsBuiltOnlyWhenItReachesACommand) {
+    struct Case {
+        std::string text;
+        bool reaches;
+        std::string outcome; // "dropped", a failure text, or the payload as JSON
+    };
+    const Case cases[] = {
+        {message_with("__VEYRA_INVOKE_KEY__", R"("wrong")"), true, "dropped"},
+        // An escaped key is not read by the scan: the entry drops it later.
+        {message_with("__VEYRA_INVOKE_KEY__", R"("wron\u0067")"), false, "null"},
+        {message_with("__VEYRA_INVOKE_KEY__", ""), true, "missing field `__VEYRA_INVOKE_KEY__`"},
+        {message_with("__VEYRA_INVOKE_KEY__", "1"), true,
+         "invalid type for field `__VEYRA_INVOKE_KEY__`: expected a string"},
+        {message_with("", ""), false, "null"},
+        {message_with("", ""), true, R"([{},{"a":[1,2]}])"},
+    };
+    for (const auto& [text, reaches_command, outcome] : cases) {
+        bool asked = false;
+        bool reaches = reaches_command; // a structured binding cannot be captured
+        auto read = read_page_message(
+            text, "https://lumo.quendal.de/", [](std::string_view key) { return key == "k"; },
+            [&asked, reaches](const Request& request) {
+                asked = true;
+                EXPECT_TRUE(std::get<nlohmann::json>(request.body).is_null());
+                return reaches;
+            });
+        std::string found = !read    ? "dropped"
+                            : !*read ? read->error().message
+                                     : std::get<nlohmann::json>((*read)->request.body).dump();
+        EXPECT_EQ(found, outcome) << text;
+        EXPECT_EQ(asked, read && *read) << text;
+        if (read && *read) {
+            EXPECT_EQ((*read)->request.url, "https://lumo.quendal.de/");
+            EXPECT_TRUE((*read)->custom_protocol_blocked);
+        }
+    }
 }

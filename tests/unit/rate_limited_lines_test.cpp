@@ -92,3 +92,14 @@ TEST(RateLimitedErrorLines, ASummaryComesDueWithoutAFurtherLine) {
     ASSERT_TRUE(changed.wait_for(guard, 10s, [&] { return written.size() == 2; }));
     EXPECT_EQ(written, (std::vector<std::string>{"a", held(2)}));
 }
+
+TEST(RateLimitedErrorLines, ClosingWritesTheLinesHeldBackBeforeTheirIntervalEnds) {
+    std::vector<std::string> written; // written by the output's thread, read once it has ended
+    RateLimitedErrorLines lines(2, 1h, held,
+                                [&](std::string_view line) { written.emplace_back(line); });
+    for (const char* line : {"a", "b", "c", "d", "e"})
+        lines.report(line);
+    lines.close();
+    lines.report("f"); // after the end: not written
+    EXPECT_EQ(written, (std::vector<std::string>{"a", "b", held(3)}));
+}

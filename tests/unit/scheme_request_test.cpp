@@ -29,10 +29,16 @@ ByteBuffer bytes_of(std::string_view text) {
     return ByteBuffer(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
+// The failure of parsing, which reading the head alone finds first whenever
+// the headers decide it.
 std::string failure_of(const HeaderList& headers, std::string_view body = "",
                        std::string_view uri = "ipc://localhost/cmd") {
     auto parsed = parse_scheme_request(uri, headers, bytes_of(body));
-    return parsed ? "" : parsed.error().message;
+    std::string failure = parsed ? "" : parsed.error().message;
+    if (auto head = parse_scheme_head(uri, headers); !head) {
+        EXPECT_EQ(head.error().message, failure);
+    }
+    return failure;
 }
 
 Request request_of(const HeaderList& headers, std::string_view body = "",
